@@ -1,0 +1,26 @@
+# Flags and helpers shared by every target of our own.
+set(VEXA_WARNINGS -Wall -Wextra -Werror -Wimplicit-fallthrough -Wno-missing-field-initializers)
+
+# vexa_target(<target>): our warning set; static runtime on Windows.
+function(vexa_target t)
+  target_compile_options(${t} PRIVATE ${VEXA_WARNINGS})
+  if(WIN32)
+    target_link_options(${t} PRIVATE -static -static-libgcc -static-libstdc++)
+  endif()
+endfunction()
+
+# vexa_gtest(<name> SOURCES ... LIBS ... [ARGS ...] [LABELS ...])
+# One GoogleTest executable. Natively every case is its own ctest entry;
+# under Wine the whole executable is one entry, since each Wine start costs time.
+function(vexa_gtest name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS;ARGS;LABELS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main)
+  vexa_target(${name})
+  if(WIN32)
+    add_test(NAME ${name} COMMAND ${name} ${A_ARGS})
+    set_tests_properties(${name} PROPERTIES LABELS "wine;${A_LABELS}")
+  else()
+    gtest_discover_tests(${name} EXTRA_ARGS ${A_ARGS} PROPERTIES LABELS "native;${A_LABELS}" DISCOVERY_TIMEOUT 60)
+  endif()
+endfunction()

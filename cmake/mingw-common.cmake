@@ -1,0 +1,23 @@
+# Shared part of the mingw-w64 toolchain files; VEXA_MINGW_TRIPLE names the target.
+set(CMAKE_SYSTEM_NAME Windows)
+set(TOOLCHAIN_PREFIX ${VEXA_MINGW_TRIPLE})
+# The posix variants carry std::thread and std::mutex, which GoogleTest likes to have.
+find_program(_mingw_cxx_posix ${TOOLCHAIN_PREFIX}-g++-posix)
+if(_mingw_cxx_posix)
+  set(CMAKE_C_COMPILER ${TOOLCHAIN_PREFIX}-gcc-posix)
+  set(CMAKE_CXX_COMPILER ${TOOLCHAIN_PREFIX}-g++-posix)
+else()
+  set(CMAKE_C_COMPILER ${TOOLCHAIN_PREFIX}-gcc)
+  set(CMAKE_CXX_COMPILER ${TOOLCHAIN_PREFIX}-g++)
+endif()
+set(CMAKE_RC_COMPILER ${TOOLCHAIN_PREFIX}-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/${TOOLCHAIN_PREFIX})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+# Windows test executables run under Wine; scripts/env.sh picks the loader and the prefix.
+if(DEFINED ENV{VEXA_WINE})
+  set(CMAKE_CROSSCOMPILING_EMULATOR $ENV{VEXA_WINE})
+else()
+  set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+endif()

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Builds everything: the encoder libraries for mingw (cached), the 32-bit program,
+# the Windows tree that runs the tests, and the native tree (logic tests, fuzzers).
+set -euo pipefail
+. "$(dirname "$0")/env.sh"
+bash "$VEXA_ROOT/scripts/install-deps.sh"
+jobs=$(nproc)
+
+win_tree() { # triple dir [targets...]
+  local triple=$1 dir=$2; shift 2
+  if [ -x "$VEXA_ROOT/scripts/build-libs.sh" ]; then bash "$VEXA_ROOT/scripts/build-libs.sh" "$triple"; fi
+  if [ ! -f "$dir/CMakeCache.txt" ]; then
+    cmake -S "$VEXA_ROOT" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$VEXA_ROOT/cmake/mingw-${triple%%-*}.cmake" \
+      -DCMAKE_BUILD_TYPE=Release -DVEXA_DEPS_DIR="$VEXA_BUILD/deps/$triple" >/dev/null
+  fi
+  if [ $# -gt 0 ]; then
+    # Only the programs that exist in this tree yet.
+    local have t want=()
+    have=$(cmake --build "$dir" --target help 2>/dev/null | sed -n 's/^\.\.\. \([^ ]*\).*/\1/p')
+    for t in "$@"; do echo "$have" | grep -qx "$t" && want+=("$t"); done
+    [ ${#want[@]} -eq 0 ] || cmake --build "$dir" -j"$jobs" --target "${want[@]}"
+  else
+    cmake --build "$dir" -j"$jobs"
+  fi
+}
+
+if [ "$VEXA_ARCH" = i686 ]; then
+  win_tree i686-w64-mingw32 "$VEXA_SHIP_BUILD"
+else
+  # The product (32-bit) is built in full only as far as the programs go.
+  win_tree i686-w64-mingw32 "$VEXA_SHIP_BUILD" vexa Bladeenc codec
+  win_tree x86_64-w64-mingw32 "$VEXA_WIN_BUILD"
+fi
+
+if [ "${VEXA_SKIP_NATIVE:-}" != 1 ]; then
+  if [ ! -f "$VEXA_NATIVE_BUILD/CMakeCache.txt" ]; then
+    CC=clang CXX=clang++ cmake -S "$VEXA_ROOT" -B "$VEXA_NATIVE_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DVEXA_SANITIZE=ON -DVEXA_FUZZ=ON >/dev/null
+  fi
+  cmake --build "$VEXA_NATIVE_BUILD" -j"$jobs"
+fi

@@ -1,0 +1,81 @@
+# Sourced by the other scripts: paths, the project's own Wine prefix, and the
+# virtual display / sound / wineserver that runs and tests need.
+VEXA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+VEXA_BUILD=${VEXA_BUILD:-$VEXA_ROOT/build}
+# 32-bit Wine needs a kernel that runs 32-bit code; some virtual machines refuse it
+# ("Exec format error"). There the tests run the x86_64 build of the same sources
+# under wine64, and the 32-bit program is still built as the product.
+vexa_can_run_32() {
+  [ -x /usr/lib/wine/wine ] && /usr/lib/wine/wine --version >/dev/null 2>&1
+}
+if [ -z "${VEXA_ARCH:-}" ]; then
+  if vexa_can_run_32; then VEXA_ARCH=i686; else VEXA_ARCH=x86_64; fi
+fi
+export VEXA_ARCH
+if [ "$VEXA_ARCH" = i686 ]; then
+  export VEXA_WINE=/usr/lib/wine/wine WINEARCH=win32
+else
+  export VEXA_WINE=/usr/lib/wine/wine64 WINEARCH=win64 WINELOADER=/usr/lib/wine/wine64
+fi
+export WINEPREFIX=${VEXA_WINEPREFIX:-$VEXA_BUILD/wineprefix-$VEXA_ARCH}
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+VEXA_WIN_BUILD=$VEXA_BUILD/win-$VEXA_ARCH      # the tree that is run and tested
+VEXA_SHIP_BUILD=$VEXA_BUILD/win-i686          # the 32-bit program as shipped
+VEXA_NATIVE_BUILD=$VEXA_BUILD/native
+VEXA_RUNTIME=$VEXA_BUILD/runtime
+VEXA_PIDS=()
+
+vexa_cleanup() {
+  local p
+  for p in "${VEXA_PIDS[@]:-}"; do [ -n "$p" ] && kill "$p" 2>/dev/null || true; done
+  if [ -n "${VEXA_STARTED_WINESERVER:-}" ]; then wineserver -k 2>/dev/null || true; fi
+}
+
+# The Windows directory of the prefix: C:\windows.
+vexa_windir() { echo "$WINEPREFIX/drive_c/windows"; }
+
+# Creates the prefix on first need (about 20 s once).
+vexa_prefix() {
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    mkdir -p "$WINEPREFIX"
+    echo "Creating the Wine prefix in $WINEPREFIX ..." >&2
+    "$VEXA_WINE" wineboot -i >/dev/null 2>&1 || true
+    wineserver -w 2>/dev/null || true
+  fi
+}
+
+# A display: the current one, or a private Xvfb when there is none (or VEXA_XVFB=1).
+vexa_display() {
+  if [ -n "${DISPLAY:-}" ] && [ -z "${VEXA_XVFB:-}" ]; then return 0; fi
+  local n=90
+  while [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ]; do n=$((n+1)); done
+  Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  VEXA_PIDS+=($!)
+  export DISPLAY=:$n
+  local i
+  for i in $(seq 1 50); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
+  VEXA_OWN_DISPLAY=1
+}
+
+# A PulseAudio daemon of our own with a null sink, so MCI playback advances in real time.
+vexa_sound() {
+  if [ -n "${PULSE_SERVER:-}" ]; then return 0; fi
+  local dir=$VEXA_RUNTIME/pulse-$$
+  mkdir -p "$dir"
+  PULSE_RUNTIME_PATH=$dir PULSE_STATE_PATH=$dir HOME=$dir pulseaudio -n --daemonize=no --exit-idle-time=-1 \
+    --disallow-exit --use-pid-file=no --system=no \
+    -L "module-null-sink sink_name=vexa_null" \
+    -L "module-native-protocol-unix auth-anonymous=1 socket=$dir/native" \
+    >"$dir/log" 2>&1 &
+  VEXA_PIDS+=($!)
+  export PULSE_SERVER=unix:$dir/native
+  local i
+  for i in $(seq 1 50); do [ -S "$dir/native" ] && break; sleep 0.1; done
+}
+
+# Keeps the Wine server up for the whole run: each Wine start then costs ~0.2 s, not ~1 s.
+vexa_wineserver() {
+  wineserver -p 2>/dev/null || true
+  VEXA_STARTED_WINESERVER=1
+}
