@@ -90,6 +90,11 @@ std::int32_t TextFile::ReadInteger() {
     return reader_->readInteger();
 }
 
+TextReader& TextFile::Reader() {
+    requireReading();
+    return *reader_;
+}
+
 bool TextFile::Eof() {
     requireReading();
     return reader_->atEnd();

@@ -36,6 +36,8 @@ public:
     std::string ReadLine();
     std::int32_t ReadInteger();
     bool Eof();
+    // The reader of a file open for reading, for code that reads through TextReader.
+    TextReader& Reader();
 
     void WriteLine(std::string_view text);
     void WriteLine(std::int32_t value);
