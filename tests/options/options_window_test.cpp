@@ -320,7 +320,9 @@ TEST_F(OptionsWindowTest, SaveThenStartGivesTheSameWindow) {
         removeIni();
         auto w = start();
         c.apply(*w);
-        const State saved = stateOf(*w);
+        State saved = stateOf(*w);
+        // A disabled joint list is saved as "nothing selected".
+        if (!w->Joint.Enabled()) saved.joint = -1;
         w->save.Click();
         EXPECT_EQ(messages, Messages{"info: Vexa options and destination directory saved"});
         EXPECT_EQ(readBytes(kIni), c.bytes);
