@@ -117,6 +117,8 @@ const std::vector<ApplyCase> kApplyCases = {
       "bits=-1"}},
 };
 
+void PrintTo(const ApplyCase& c, std::ostream* os) { *os << c.name; }
+
 class ApplyOptionsTest : public ::testing::TestWithParam<ApplyCase> {};
 
 TEST_P(ApplyOptionsTest, AppliesLinesInOrder) {
@@ -154,6 +156,8 @@ const std::vector<CollectCase> kCollectCases = {
     {"NothingSelected", {{Radio::Keep, true}, {Radio::Layer3, true}}, "stereo", true, -1, -1,
      {"saved", "KEEPFILE", "NONE", "LAYER3", "stereo", "-1", "-1"}},
 };
+
+void PrintTo(const CollectCase& c, std::ostream* os) { *os << c.name; }
 
 class CollectOptionsTest : public ::testing::TestWithParam<CollectCase> {};
 

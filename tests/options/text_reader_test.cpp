@@ -20,6 +20,8 @@ struct ReadCase {
     std::vector<std::string> expected;  // integers in decimal, failures as "E<code>"
 };
 
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
 std::string S(const char* s, std::size_t n) { return std::string(s, n); }
 
 const std::string kDefaults = "C:\\\r\nKEEPFILE\r\nNONE\r\nLAYER3\r\nStereo\r\n4\r\n6\r\n";
@@ -169,6 +171,8 @@ const std::vector<WriteCase> kWriteCases = {
     {"TextKeptAsIs", {" 4 Bit", "Joint Stereo", "D:\\Music\\"}, " 4 Bit\r\nJoint Stereo\r\nD:\\Music\\\r\n"},
     {"Nothing", {}, ""},
 };
+
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
 
 class TextWriterTest : public ::testing::TestWithParam<WriteCase> {};
 
