@@ -236,7 +236,10 @@ const std::vector<FileCase> kFiles = {
     {"HighQualityDualMono", "C:\\\r\nNONE\r\nHIGHQUAL\r\nLAYER1\r\nDual mono\r\n4\r\n11\r\n",
      {"C:\\", "Delete High Layer1 Dual", "Layer1 Layer2 Layer3 Joints Dual Joint", "Dual mono", -1, 11, "centred"},
      {}},
-    {"Hexadecimal", k5 + "$2\r\n$B\r\n", with(startState(), [](State& s) { s.bits = 11; }), {}},
+    {"Hexadecimal", k5 + "$2\r\n$B\r\n", with(startState(), [](State& s) {
+         s.joint = 2;
+         s.bits = 11;
+     }), {}},
     {"HexOutOfTheList", k5 + "$1F\r\n6\r\n", startState(), {}},
     {"PlusSign", k5 + "4\r\n+7\r\n", with(startState(), [](State& s) { s.bits = 7; }), {}},
     {"ThirtyThreeCharacterNumber", k5 + "4\r\n" + k33 + "\r\n", with(startState(), [](State& s) { s.bits = 0; }), {}},
@@ -399,12 +402,17 @@ TEST_F(OptionsWindowTest, FailedSaveKeepsThePreviousFile) {
     EXPECT_EQ(readBytes(kIni), previous);
     runUnixOn("/bin/rm -f", kTemp, false);
 
+    // The next start reads the old settings (ChannelMode is the program's one value,
+    // so the old window goes first).
+    w.reset();
     auto again = start();
     EXPECT_EQ(stateOf(*again), before);
-    again.reset();
 
+    // And a save later in this run still works.
+    again->Low.SetChecked(true);
+    again->Stereo.SetChecked(true);
     messages.clear();
-    w->save.Click();
+    again->save.Click();
     EXPECT_EQ(messages, Messages{"info: Vexa options and destination directory saved"});
     EXPECT_EQ(readBytes(kIni), "D:\\Prev\\\r\nNONE\r\nNONE\r\nLAYER3\r\nStereo\r\n4\r\n3\r\n");
 }
