@@ -149,6 +149,13 @@ State stateOf(TInstalize& w) {
     return s;
 }
 
+// Presses "Save" with the mouse, as a user does.
+void pressSave(TInstalize& w) {
+    HWND h = w.save.Handle();
+    SendMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    SendMessageA(h, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+}
+
 // The state of a first start.
 State startState() { return {"C:\\", "Keep Low Layer3 Stereo", "Joint", "Stereo", -1, 6, "centred"}; }
 
@@ -326,7 +333,7 @@ TEST_F(OptionsWindowTest, SaveThenStartGivesTheSameWindow) {
         State saved = stateOf(*w);
         // A disabled joint list is saved as "nothing selected".
         if (!w->Joint.Enabled()) saved.joint = -1;
-        w->save.Click();
+        pressSave(*w);
         EXPECT_EQ(messages, Messages{"info: Vexa options and destination directory saved"});
         EXPECT_EQ(readBytes(kIni), c.bytes);
         EXPECT_FALSE(exists(kTemp));
@@ -340,7 +347,8 @@ TEST_F(OptionsWindowTest, SaveThenStartGivesTheSameWindow) {
 TEST_F(OptionsWindowTest, MenuItemSavesToo) {
     auto w = start();
     w->Mono.SetChecked(true);
-    w->SaveOptions1.Click();
+    // The menu command as the menu sends it.
+    SendMessageA(w->Handle(), WM_COMMAND, MAKEWPARAM(w->SaveOptions1.Command(), 0), 0);
     EXPECT_EQ(messages, Messages{"info: Vexa options and destination directory saved"});
     EXPECT_EQ(readBytes(kIni), "C:\\\r\nKEEPFILE\r\nNONE\r\nLAYER3\r\nMono\r\n4\r\n6\r\n");
 }
@@ -352,7 +360,7 @@ TEST_F(OptionsWindowTest, SaveWorksAfterABadNumber) {
     auto w = start();
     EXPECT_EQ(messages, Messages{"report: Invalid numeric input."});
     messages.clear();
-    w->save.Click();
+    pressSave(*w);
     EXPECT_EQ(messages, Messages{"info: Vexa options and destination directory saved"});
     EXPECT_EQ(readBytes(kIni), kDefaults);
 }
@@ -367,7 +375,7 @@ TEST_F(OptionsWindowTest, UnwritableOptionsFileIsAccessDenied) {
     EXPECT_EQ(s.place, "designed");
     EXPECT_FALSE(exists(kTemp));
     messages.clear();
-    w->save.Click();
+    pressSave(*w);
     EXPECT_EQ(messages, Messages{"report: File access denied."});
     EXPECT_TRUE(isDirectory(kIni));
     EXPECT_FALSE(exists(kTemp));
@@ -388,7 +396,7 @@ TEST_F(OptionsWindowTest, FailedSaveKeepsThePreviousFile) {
         CreateFileA(kIni.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
     messages.clear();
-    w->save.Click();
+    pressSave(*w);
     CloseHandle(holder);
     EXPECT_EQ(messages, Messages{"report: File access denied."});
     EXPECT_EQ(readBytes(kIni), previous);
@@ -397,7 +405,7 @@ TEST_F(OptionsWindowTest, FailedSaveKeepsThePreviousFile) {
     // A full disk while the new contents are written.
     ASSERT_TRUE(runUnixOn("/bin/ln -sf /dev/full", kTemp, true));
     messages.clear();
-    w->save.Click();
+    pressSave(*w);
     EXPECT_EQ(messages, Messages{"report: I/O error 112."});
     EXPECT_EQ(readBytes(kIni), previous);
     runUnixOn("/bin/rm -f", kTemp, false);
@@ -412,7 +420,7 @@ TEST_F(OptionsWindowTest, FailedSaveKeepsThePreviousFile) {
     again->Low.SetChecked(true);
     again->Stereo.SetChecked(true);
     messages.clear();
-    again->save.Click();
+    pressSave(*again);
     EXPECT_EQ(messages, Messages{"info: Vexa options and destination directory saved"});
     EXPECT_EQ(readBytes(kIni), "D:\\Prev\\\r\nNONE\r\nNONE\r\nLAYER3\r\nStereo\r\n4\r\n3\r\n");
 }
