@@ -381,6 +381,23 @@ TEST_F(OptionsWindowTest, UnwritableOptionsFileIsAccessDenied) {
     EXPECT_FALSE(exists(kTemp));
 }
 
+// A file another program holds open for writing cannot be opened, so the start tries
+// to create the defaults; that fails too, and the other program's file is left alone.
+TEST_F(OptionsWindowTest, FileLockedByAWriterAtStartIsLeftAlone) {
+    const std::string theirs = "D:\\Theirs\\\r\nNONE\r\n";
+    writeBytes(kIni, theirs);
+    HANDLE writer = CreateFileA(kIni.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    auto w = start();
+    CloseHandle(writer);
+    EXPECT_EQ(messages, Messages{"report: File access denied."});
+    EXPECT_EQ(stateOf(*w).place, "designed");
+    EXPECT_EQ(stateOf(*w).savedir, mainwindow::kDesignedSavedir);
+    EXPECT_EQ(readBytes(kIni), theirs);
+    EXPECT_FALSE(exists(kTemp));
+}
+
 // Saves that fail part-way leave the previous file as it was, read as before at the
 // next start, and a later save in the same run still works.
 TEST_F(OptionsWindowTest, FailedSaveKeepsThePreviousFile) {
