@@ -1,0 +1,54 @@
+#include "files/BatchList.h"
+
+#include "files/FileRules.h"
+
+namespace files {
+
+std::vector<BatchEntry> EntriesToAdd(const std::vector<std::string>& selectedNames,
+                                     const std::string& directory) {
+    const std::string dir = DirWithSlash(directory);
+    std::vector<BatchEntry> out;
+    out.reserve(selectedNames.size());
+    for (const std::string& name : selectedNames)
+        if (IsWaveName(name)) out.push_back({name, dir + name});
+    return out;
+}
+
+void BatchList::Append(const std::vector<BatchEntry>& entries) {
+    names.reserve(names.size() + entries.size());
+    paths.reserve(paths.size() + entries.size());
+    for (const BatchEntry& e : entries) {
+        names.push_back(e.name);
+        paths.push_back(e.path);
+    }
+}
+
+std::vector<std::size_t> KeptIndices(std::size_t count, const std::vector<int>& selected) {
+    std::vector<char> gone(count, 0);
+    for (int i : selected)
+        if (i >= 0 && static_cast<std::size_t>(i) < count) gone[static_cast<std::size_t>(i)] = 1;
+    std::vector<std::size_t> kept;
+    kept.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        if (!gone[i]) kept.push_back(i);
+    return kept;
+}
+
+std::size_t BatchList::RemoveSelected(const std::vector<int>& selected) {
+    const std::size_t before = names.size();
+    const std::vector<std::size_t> kept = KeptIndices(before, selected);
+    if (kept.size() == before) return 0;
+    std::size_t out = 0;
+    for (std::size_t i : kept) {
+        if (out != i) {
+            names[out] = std::move(names[i]);
+            paths[out] = std::move(paths[i]);
+        }
+        ++out;
+    }
+    names.resize(out);
+    paths.resize(out);
+    return before - out;
+}
+
+} // namespace files
