@@ -34,21 +34,26 @@ std::vector<std::size_t> KeptIndices(std::size_t count, const std::vector<int>& 
     return kept;
 }
 
+namespace {
+// Keeps the entries of `v` whose indices are in `kept` (ascending), in place.
+void keepOnly(std::vector<std::string>& v, const std::vector<std::size_t>& kept) {
+    std::size_t out = 0;
+    for (std::size_t i : kept) {
+        if (i >= v.size()) break;
+        if (out != i) v[out] = std::move(v[i]);
+        ++out;
+    }
+    v.resize(out);
+}
+} // namespace
+
 std::size_t BatchList::RemoveSelected(const std::vector<int>& selected) {
     const std::size_t before = names.size();
     const std::vector<std::size_t> kept = KeptIndices(before, selected);
     if (kept.size() == before) return 0;
-    std::size_t out = 0;
-    for (std::size_t i : kept) {
-        if (out != i) {
-            names[out] = std::move(names[i]);
-            paths[out] = std::move(paths[i]);
-        }
-        ++out;
-    }
-    names.resize(out);
-    paths.resize(out);
-    return before - out;
+    keepOnly(names, kept);
+    keepOnly(paths, kept);
+    return before - names.size();
 }
 
 } // namespace files

@@ -156,6 +156,8 @@ std::string NormalizeDirectory(const std::string& path) {
     std::string p = path;
     for (char& c : p)
         if (c == '/') c = '\\';
+    // The drive letter in upper case, its usual form (Wine keeps the case it was given).
+    if (p.size() >= 2 && isLetter(p[0]) && p[1] == ':') p[0] = upperAscii(p[0]);
     // A drive with nothing after it is its root.
     if (p.size() == 2 && isLetter(p[0]) && p[1] == ':') return p + "\\";
     const bool driveRooted = p.size() >= 3 && isLetter(p[0]) && p[1] == ':' && p[2] == '\\';

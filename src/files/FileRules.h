@@ -63,9 +63,9 @@ std::vector<DirLine> DirectoryLines(const std::string& directory,
 // Index of the open directory's line in DirectoryLines' result.
 std::size_t OpenLineIndex(const std::string& directory);
 
-// A directory path as the directory list's Directory gives it: "\" at the end only at a
-// drive root ("C:\"), never after a folder name ("C:\OUT\" gives "C:\OUT"); "C:" gives
-// "C:\". '/' counts as a separator too.
+// A directory path as the directory list's Directory gives it: the drive letter in upper
+// case, "\" at the end only at a drive root ("C:\"), never after a folder name
+// ("c:\OUT\" gives "C:\OUT"); "c:" gives "C:\". '/' counts as a separator too.
 std::string NormalizeDirectory(const std::string& path);
 
 } // namespace files

@@ -89,7 +89,7 @@ TEST(Paths, DirWithSlashAndJoin) {
 TEST(Paths, NormalizeDirectory) {
     struct Case { const char* in; const char* out; };
     const Case cases[] = {
-        {"C:\\", "C:\\"}, {"c:", "c:\\"}, {"C:\\OUT", "C:\\OUT"}, {"C:\\OUT\\", "C:\\OUT"},
+        {"C:\\", "C:\\"}, {"c:", "C:\\"}, {"r:\\", "R:\\"}, {"c:\\Out", "C:\\Out"}, {"C:\\OUT", "C:\\OUT"}, {"C:\\OUT\\", "C:\\OUT"},
         {"C:\\OUT\\\\", "C:\\OUT"}, {"C:/a/b/", "C:\\a\\b"}, {"C:\\\\", "C:\\"},
     };
     for (const Case& c : cases) EXPECT_EQ(NormalizeDirectory(c.in), c.out) << c.in;
