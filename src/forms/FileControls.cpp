@@ -258,7 +258,7 @@ void TDirectoryListBox::draw(const DRAWITEMSTRUCT& d) {
     const LRESULT len = SendMessageA(hwnd_, LB_GETTEXTLEN, d.itemID, 0);
     if (len >= 0 && len <= MAX_PATH) SendMessageA(hwnd_, LB_GETTEXT, d.itemID, reinterpret_cast<LPARAM>(buf));
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, text);
+    ::SetTextColor(dc, text);
     RECT tr{x + 16, r.top, r.right, r.bottom};
     DrawTextA(dc, buf, -1, &tr, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
     if (d.itemState & ODS_FOCUS) DrawFocusRect(dc, &r);

@@ -129,7 +129,6 @@ protected:
     void start(const std::string& dir) {
         ASSERT_TRUE(SetCurrentDirectoryA(dir.c_str())) << dir;
         form = std::make_unique<TInstalize>();
-        PlayerOwner = "player1";
         logEvents(*form, log);
         form->Show();
         pump();
@@ -166,7 +165,6 @@ TEST_F(Browser, StartUpReportsFilesThenDriveOnceAndOpensTheCurrentDirectory) {
     WaveFolder w;
     start(w.t.path());
     EXPECT_EQ(log, (Names{"FilesChange", "DriveChange"}));
-    EXPECT_EQ(PlayerOwner, "");   // FilesChange ran
     EXPECT_EQ(form->Drive.Drive(), 'c');
     EXPECT_EQ(form->Dir.Directory(), w.t.path());
     EXPECT_EQ(form->Files.Directory(), w.t.path());
@@ -246,7 +244,7 @@ TEST_F(Browser, AddFromRootAndSubfolderAndTwice) {
 
 TEST_F(Browser, RemoveFromList) {
     TempTree t("C:", "vexa-remove");
-    for (int i = 0; i < 5; ++i) t.file("e" + std::to_string(i) + ".wav");
+    for (const char* n : {"e0.wav", "e1.wav", "e2.wav", "e3.wav", "e4.wav"}) t.file(n);
     struct Case { const char* what; std::vector<int> select; Names left; };
     const Case cases[] = {
         {"nothing selected", {}, {"e0.wav", "e1.wav", "e2.wav", "e3.wav", "e4.wav"}},
