@@ -2,6 +2,7 @@
 // each side's buttons acting only while PlayerOwner names that side, and one timer that
 // moves the owning side's gauge along with the playback position.
 #include "app/Main.h"
+#include "files/FileRules.h"
 
 #include <string>
 
@@ -9,25 +10,6 @@ namespace {
 
 const char* const kSourceSide = "player1";   // the browser: Play, Pause, Stop, Gauge1
 const char* const kListSide = "player2";     // the batch list: Play2, Pause2, Stop2, Gauge2
-
-// The last three characters, a to z in upper case.
-std::string upperTail3(const std::string& text) {
-    std::string t = text.size() > 3 ? text.substr(text.size() - 3) : text;
-    for (char& c : t)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return t;
-}
-
-bool isWave(const std::string& path) { return upperTail3(path) == "WAV"; }
-
-// The browser's file: the full path of the focused entry when it is selected, else empty.
-std::string focusedFile(const forms::TFileListBox& files) {
-    const int k = files.ItemIndex();
-    if (k < 0 || !files.Selected(k)) return "";
-    std::string dir = files.Directory();
-    if (dir.empty() || dir.back() != '\\') dir += '\\';
-    return dir + files.Item(k);
-}
 
 // Opens p on the shared player for one side and starts it. An opening that fails raises
 // and ends the handler here, with the owner, the timer and the gauges as they were.
@@ -75,8 +57,9 @@ void TInstalize::PlayClick(Component*) {
         Player.Play();
         return;
     }
-    const std::string p = focusedFile(Files);
-    if (!isWave(p)) return;
+    // The focused entry's full path when it is selected, else empty (no wave then).
+    const std::string p = Files.FileName();
+    if (!files::IsWaveName(p)) return;
     startPreview(*this, p, true);
 }
 
@@ -89,7 +72,7 @@ void TInstalize::Play2Click(Component*) {
     // The focused entry, selected or not.
     const int k = files2.ItemIndex();
     const std::string p = Compfiles.Item(k);
-    if (!isWave(p)) return;
+    if (!files::IsWaveName(p)) return;
     startPreview(*this, p, false);
 }
 

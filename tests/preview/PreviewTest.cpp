@@ -41,6 +41,16 @@ void clickItem(forms::ListBox& list, int index, WPARAM keys = 0) {
     clickAt(list.Handle(), r.left + 20, (r.top + r.bottom) / 2, keys);
 }
 
+// The user's choice of a line in a drop-down list: the selection, then the notification.
+void chooseLine(forms::ComboBox& box, const std::string& line) {
+    HWND h = box.Handle();
+    const LRESULT i = SendMessageA(h, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                   reinterpret_cast<LPARAM>(line.c_str()));
+    ASSERT_GE(i, 0) << "no line " << line;
+    SendMessageA(h, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+    SendMessageA(GetParent(h), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(h), CBN_SELCHANGE), reinterpret_cast<LPARAM>(h));
+}
+
 int lineOf(const forms::ListBox& list, const std::string& text) {
     const std::vector<std::string> items = list.Items();
     for (size_t i = 0; i < items.size(); ++i)
@@ -317,7 +327,7 @@ TEST_F(Preview, PlayWithNothingEligibleDoesNothing) {
          &kSource},
         {"source: a selected note under all files",
          [](Preview& t) {
-             t.w().Files.SetMask("*.*");
+             chooseLine(t.w().Filter, "All files (*.*)");
              t.choose(kSource, "notes.txt");
          },
          &kSource},
@@ -373,7 +383,7 @@ TEST_F(Preview, AfterTheListsChangeStopDoesNothingAndTheSoundPlaysOn) {
         std::function<void(Preview&)> change;
     };
     const std::vector<Case> cases = {
-        {"Files read again (as after Add to list)", [](Preview& t) { t.w().Files.Update(); }},
+        {"Add to list", [](Preview& t) { click(t.w().Add); }},
         {"a click in files2", [](Preview& t) { clickItem(t.w().files2, 1); }},
     };
     for (const Case& c : cases) {
@@ -399,6 +409,25 @@ TEST_F(Preview, AfterTheListsChangeStopDoesNothingAndTheSoundPlaysOn) {
             EXPECT_TRUE(shown.empty());
         }
     }
+}
+
+TEST_F(Preview, ControlClickingTheFocusedEntryKeepsThePreviewSoPlayResumesIt) {
+    choose(kSource, "a_tone.wav");
+    press(kSource.play);
+    ASSERT_TRUE(waitFor([&] { return w().Gauge1.Progress() >= 300; }, 3000));
+    press(kSource.pause);
+    pumpFor(100);
+    const long held = w().Player.Position();
+    const unsigned device = w().Player.DeviceID();
+    clickItem(w().Files, lineOf(w().Files, "a_tone.wav"), MK_CONTROL);   // focus stays; selection goes
+    ASSERT_EQ(w().Files.FileName(), "");
+    EXPECT_EQ(PlayerOwner, "player1");
+    press(kSource.play);
+    EXPECT_EQ(w().Player.DeviceID(), device);
+    EXPECT_EQ(mode(), "playing");
+    EXPECT_GE(w().Player.Position(), held);
+    EXPECT_TRUE(waitFor([&] { return w().Gauge1.Progress() > held; }, 2 * kStep + 500));
+    EXPECT_TRUE(shown.empty());
 }
 
 TEST_F(Preview, ANewChoiceThenPlayStartsTheNewFile) {
