@@ -2,13 +2,17 @@
 //   preview_drive wait <seconds>        waits for the main window
 //   preview_drive click <x> <y>          left click at a point of the main window's client area
 //   preview_drive close                  closes the main window as its close box would
+//   preview_drive play <file> <seconds>  the reference: plays a wave on MCI with no window and
+//                                        no timer, for that long (what bare playback costs)
 // A click goes to the deepest visible child under the point, as WM_LBUTTONDOWN/UP in its own
 // client coordinates. Exit code 0 on success, 1 when the window or a control is missing.
 #include <windows.h>
+#include <mmsystem.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -50,12 +54,21 @@ int main(int argc, char** argv) {
         std::printf("clicked %s at %ld,%ld\n", cls, pt.x, pt.y);
         return 0;
     }
+    if (argc >= 4 && std::strcmp(argv[1], "play") == 0) {
+        char ret[128];
+        if (mciSendStringA(("open \"" + std::string(argv[2]) + "\" alias ref").c_str(), ret, sizeof ret, nullptr) != 0)
+            return 1;
+        mciSendStringA("play ref", ret, sizeof ret, nullptr);
+        Sleep(static_cast<DWORD>(std::atof(argv[3]) * 1000));
+        mciSendStringA("close ref", ret, sizeof ret, nullptr);
+        return 0;
+    }
     if (argc >= 2 && std::strcmp(argv[1], "close") == 0) {
         HWND w = mainWindow();
         if (!w) return 1;
         PostMessageA(w, WM_CLOSE, 0, 0);
         return 0;
     }
-    std::fprintf(stderr, "usage: preview_drive wait <s> | click <x> <y> | close\n");
+    std::fprintf(stderr, "usage: preview_drive wait <s> | click <x> <y> | close | play <file> <s>\n");
     return 2;
 }
