@@ -59,6 +59,8 @@ protected:
         return waitFor([&] { return player.Position() >= pos; }, timeoutMs);
     }
     std::string mode() { return mciMode(player.DeviceID()); }
+    // A play request returns before the device has started: give it a moment.
+    bool startsPlaying() { return waitFor([&] { return mode() == "playing"; }, 1000); }
 
     TMediaPlayer player;
 };
@@ -86,26 +88,26 @@ TEST_F(MediaPlayerTest, LengthIsTheWavesDurationInMilliseconds) {
 }
 
 TEST_F(MediaPlayerTest, PlayReturnsAtOnceAndAdvancesInRealTime) {
+    // The process's first playback also loads the sound driver; time a later one.
+    openAndPlay("short.wav");
+    player.Close();
     player.FileName = wavePath("tone3s.wav");
     player.Open();
     const unsigned long t0 = nowMs();
     player.Play();
     // Waiting for the end would take the whole three seconds.
-    EXPECT_LT(nowMs() - t0, 1500ul);
-    EXPECT_EQ(mode(), "playing");
+    EXPECT_LT(nowMs() - t0, 1000ul);
+    EXPECT_TRUE(startsPlaying());
     ASSERT_TRUE(reaches(1)) << "the position never moved: is there a sound device?";
-    // Measure the rate between two position changes a good second apart.
-    waitFor([&] { return player.Position() > 0; }, 2000);
-    long p1 = player.Position();
-    ASSERT_TRUE(waitFor([&] { return player.Position() != p1; }, 2000));
-    p1 = player.Position();
-    const unsigned long t1 = nowMs();
-    ASSERT_TRUE(reaches(p1 + 1000));
-    const long p2 = player.Position();
-    const unsigned long t2 = nowMs();
-    const long dt = static_cast<long>(t2 - t1);
-    EXPECT_NEAR(p2 - p1, dt, static_cast<long>(kStep)) << "position should follow the clock";
-    EXPECT_LE(p2, player.Length());
+    // Half-way through by the clock, about half-way through the wave.
+    const long length = player.Length();
+    const long toHalf = length / 2 - static_cast<long>(nowMs() - t0);
+    if (toHalf > 0) pumpFor(static_cast<unsigned long>(toHalf));
+    EXPECT_NEAR(player.Position(), length / 2, length / 4);
+    // And the whole wave in about its own length.
+    ASSERT_TRUE(reaches(length, static_cast<unsigned long>(length) * 2));
+    EXPECT_NEAR(static_cast<long>(nowMs() - t0), length, 700) << "position should follow the clock";
+    EXPECT_EQ(player.Position(), length);
 }
 
 TEST_F(MediaPlayerTest, PauseHoldsThePositionAndASecondPauseResumes) {
@@ -174,8 +176,8 @@ TEST_F(MediaPlayerTest, PlayAtTheEndRewindsFirst) {
     ASSERT_TRUE(waitFor([&] { return player.Position() >= len && mode() == "stopped"; }, 4000))
         << "the short wave never played to its end";
     player.Play();
-    EXPECT_EQ(mode(), "playing");
     EXPECT_LT(player.Position(), len);
+    EXPECT_TRUE(startsPlaying());
     // It plays the whole wave again, from the start.
     EXPECT_TRUE(waitFor([&] { return player.Position() >= len && mode() == "stopped"; }, 4000));
 }

@@ -117,6 +117,7 @@ public:
             inner(s);
             ++ticks;
             if (!before.empty() && PlayerOwner.empty()) ++endsSeen;
+            afterTick.push_back({PlayerOwner, form->Gauge1.Progress(), form->Gauge2.Progress()});
         };
         form->Show();
         pumpFor(50);
@@ -148,7 +149,10 @@ public:
     }
 
     std::string mode() { return mciMode(w().Player.DeviceID()); }
-    bool playing() { return w().Player.IsOpen() && mode() == "playing"; }
+    // A play request returns before the device has started: give it a moment.
+    bool playing() {
+        return waitFor([&] { return w().Player.IsOpen() && mode() == "playing"; }, 1000);
+    }
 
     std::vector<std::string> texts() const {
         std::vector<std::string> t;
@@ -161,6 +165,8 @@ public:
     std::vector<forms::MessageRequest> shown;
     unsigned long ticks = 0;
     unsigned long endsSeen = 0;
+    struct TickState { std::string owner; long g1, g2; };
+    std::vector<TickState> afterTick;   // owner and gauges after each tick
 };
 
 // The state a test can see from outside: owner, timer, gauges.
@@ -281,13 +287,16 @@ TEST_F(Preview, APreviewPlayedToItsEndGivesThePlayerUpAndPlaysAgainFromTheStart)
         const long length = w().Player.Length();
         ASSERT_EQ(gauge(*s).MaxValue(), length);
         // The gauge reaches its maximum, stands there for one tick, then drops to 0.
-        bool sawFull = false;
         const unsigned long ends = endsSeen;
-        ASSERT_TRUE(waitFor([&] {
-            if (gauge(*s).Progress() == length && PlayerOwner == s->owner) sawFull = true;
-            return endsSeen > ends;
-        }, 4000)) << "the end was never seen";
-        EXPECT_TRUE(sawFull);
+        afterTick.clear();
+        ASSERT_TRUE(waitFor([&] { return endsSeen > ends; }, 4000)) << "the end was never seen";
+        ASSERT_GE(afterTick.size(), 2u);
+        const TickState& full = afterTick[afterTick.size() - 2];
+        const TickState& end = afterTick.back();
+        EXPECT_EQ(full.owner, s->owner);
+        EXPECT_EQ(s == &kSource ? full.g1 : full.g2, length) << "the tick before the end left the gauge short";
+        EXPECT_EQ(end.owner, "");
+        EXPECT_EQ(s == &kSource ? end.g1 : end.g2, 0);
         EXPECT_EQ(snap(w()).owner, "");
         EXPECT_EQ(gauge(*s).Progress(), 0);
         EXPECT_EQ(w().Timer.Interval(), 0u);
