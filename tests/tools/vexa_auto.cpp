@@ -17,6 +17,9 @@
 //   rect                     prints left top width height (in the parent's client area)
 //   enabled | checked        prints 1 or 0
 //   key VK                   posts a key press (virtual-key number) to the window
+//   keys SEQ                 brings the top window to the front and types SEQ as a person
+//                            would: letters, "alt+f" style chords, blank-separated
+//                            ("alt+f x" opens &File and picks E&xit)
 //   sleep MS
 //   version FILE             prints the version resource's numbers and texts of FILE
 //   icon FILE NAME           prints the images of the icon group NAME in FILE
@@ -167,6 +170,58 @@ bool printIcon(const std::string& file, const std::string& name) {
     return true;
 }
 
+void sendKey(WORD vk, bool up) {
+    INPUT in{};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = vk;
+    in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, 0));
+    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    SendInput(1, &in, sizeof in);
+    Sleep(30);
+}
+
+WORD vkOf(const std::string& k) {
+    if (k == "alt") return VK_MENU;
+    if (k == "ctrl") return VK_CONTROL;
+    if (k == "shift") return VK_SHIFT;
+    if (k == "tab") return VK_TAB;
+    if (k == "enter") return VK_RETURN;
+    if (k == "space") return VK_SPACE;
+    if (k == "esc") return VK_ESCAPE;
+    if (k == "down") return VK_DOWN;
+    if (k == "up") return VK_UP;
+    if (k.size() == 1) return static_cast<WORD>(VkKeyScanA(k[0]) & 0xFF);
+    return 0;
+}
+
+bool typeKeys(const std::string& seq) {
+    if (!g_top) return fail("no window");
+    SetForegroundWindow(g_top);
+    Sleep(100);
+    size_t start = 0;
+    while (start < seq.size()) {
+        size_t end = seq.find(' ', start);
+        if (end == std::string::npos) end = seq.size();
+        std::string chord = seq.substr(start, end - start);
+        start = end + 1;
+        if (chord.empty()) continue;
+        std::vector<WORD> keys;
+        size_t p = 0;
+        while (p <= chord.size()) {
+            size_t q = chord.find('+', p);
+            if (q == std::string::npos) q = chord.size();
+            WORD vk = vkOf(chord.substr(p, q - p));
+            if (!vk) return fail("unknown key " + chord);
+            keys.push_back(vk);
+            p = q + 1;
+        }
+        for (WORD vk : keys) sendKey(vk, false);
+        for (auto it = keys.rbegin(); it != keys.rend(); ++it) sendKey(*it, true);
+        Sleep(150);
+    }
+    return true;
+}
+
 bool waitTop(const std::string& title, bool prefix, DWORD ms) {
     DWORD start = GetTickCount();
     for (;;) {
@@ -264,6 +319,7 @@ bool run(const std::vector<std::string>& a) {
         PostMessageA(g_win, WM_KEYUP, static_cast<WPARAM>(num(1, 0)), 0xC0000001);
         return true;
     }
+    if (c == "keys") return typeKeys(arg(1));
     if (c == "sleep") { Sleep(static_cast<DWORD>(num(1, 100))); return true; }
     if (c == "version") return printVersion(arg(1));
     if (c == "icon") return printIcon(arg(1), arg(2));
