@@ -88,23 +88,29 @@ int main(int argc, char** argv) {
     for (const std::string& dir : {small, big}) {
         form.Dir.SetDirectory(dir);   // the file list follows through DirChange
         Row row{form.Files.Count(), 0, 0, 0};
-        selectAll(form.Files);
-        row.add = timeIt([&] { form.Add.Click(); });
-        if (form.files2.Count() != row.n) std::fprintf(stderr, "add gave %d entries\n", form.files2.Count());
-        selectAll(form.files2);
-        row.remove = timeIt([&] { form.remove.Click(); });
-        if (form.files2.Count() != 0) std::fprintf(stderr, "remove left %d entries\n", form.files2.Count());
-        // Reference: the same entries deleted one at a time from the front of a list box.
-        for (const std::string& s : form.Files.Items()) form.files2.Add(s);
-        row.oneByOne = timeIt([&] {
-            HWND h = form.files2.Handle();
-            SendMessageA(h, WM_SETREDRAW, FALSE, 0);
-            while (SendMessageA(h, LB_GETCOUNT, 0, 0) > 0) SendMessageA(h, LB_DELETESTRING, 0, 0);
-            SendMessageA(h, WM_SETREDRAW, TRUE, 0);
-        });
+        std::vector<double> adds, removes, oneByOnes;
+        for (int r = 0; r < 5; ++r) {
+            selectAll(form.Files);
+            adds.push_back(timeIt([&] { form.Add.Click(); }));
+            if (form.files2.Count() != row.n) std::fprintf(stderr, "add gave %d entries\n", form.files2.Count());
+            selectAll(form.files2);
+            removes.push_back(timeIt([&] { form.remove.Click(); }));
+            if (form.files2.Count() != 0) std::fprintf(stderr, "remove left %d entries\n", form.files2.Count());
+            // Reference: the same entries deleted one at a time from the front.
+            const forms::ListDirect l(form.files2.Handle());
+            l.append(forms::ListDirect(form.Files.Handle()).texts());
+            oneByOnes.push_back(timeIt([&] {
+                l.send(WM_SETREDRAW, FALSE);
+                while (l.count() > 0) l.send(LB_DELETESTRING, 0);
+                l.send(WM_SETREDRAW, TRUE);
+            }));
+        }
+        row.add = median(adds);
+        row.remove = median(removes);
+        row.oneByOne = median(oneByOnes);
         rows.push_back(row);
     }
-    std::printf("add then remove, every entry selected:\n");
+    std::printf("add then remove, every entry selected (median of 5; add includes reading Files again):\n");
     for (const Row& r : rows)
         std::printf("  %6d entries: add %8.2f ms, remove %8.2f ms   (one-by-one deletion: %8.2f ms)\n",
                     r.n, r.add, r.remove, r.oneByOne);

@@ -45,23 +45,72 @@ bool sameDirectory(const std::string& a, const std::string& b) {
     return true;
 }
 
-// Replaces the texts of a list box in one go: no repaint per line, storage reserved, and
-// each text appended at the end (LB_INSERTSTRING at -1 never sorts).
-void fillList(HWND h, const std::vector<std::string>& items) {
-    SendMessageA(h, WM_SETREDRAW, FALSE, 0);
-    SendMessageA(h, LB_RESETCONTENT, 0, 0);
-    std::size_t bytes = 0;
-    for (const std::string& s : items) bytes += s.size() + 1;
-    SendMessageA(h, LB_INITSTORAGE, items.size(), static_cast<LPARAM>(bytes));
-    for (const std::string& s : items)
-        SendMessageA(h, LB_INSERTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(s.c_str()));
-    SendMessageA(h, WM_SETREDRAW, TRUE, 0);
-    InvalidateRect(h, nullptr, TRUE);
-}
-
 int caretIndex(HWND h) { return static_cast<int>(SendMessageA(h, LB_GETCARETINDEX, 0, 0)); }
 
 } // namespace
+
+// ---------------------------------------------------------------- ListDirect
+
+ListDirect::ListDirect(HWND list)
+    : h_(list), proc_(reinterpret_cast<WNDPROC>(GetClassLongPtrA(list, GCLP_WNDPROC))) {}
+
+LRESULT ListDirect::send(UINT msg, WPARAM wp, LPARAM lp) const {
+    return CallWindowProcA(proc_, h_, msg, wp, lp);
+}
+
+int ListDirect::count() const { return static_cast<int>(send(LB_GETCOUNT)); }
+
+std::string ListDirect::text(int index) const {
+    const LRESULT n = send(LB_GETTEXTLEN, static_cast<WPARAM>(index));
+    if (n < 0) throw EListError(index);
+    std::string s(static_cast<std::size_t>(n) + 1, '\0');
+    const LRESULT got = send(LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&s[0]));
+    s.resize(static_cast<std::size_t>(got < 0 ? 0 : got));
+    return s;
+}
+
+std::vector<std::string> ListDirect::texts() const {
+    const int n = count();
+    std::vector<std::string> out;
+    out.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) out.push_back(text(i));
+    return out;
+}
+
+std::vector<int> ListDirect::selected() const {
+    const LRESULT n = send(LB_GETSELCOUNT);
+    if (n <= 0) return {};
+    std::vector<int> out(static_cast<std::size_t>(n));
+    const LRESULT got = send(LB_GETSELITEMS, static_cast<WPARAM>(n), reinterpret_cast<LPARAM>(out.data()));
+    out.resize(static_cast<std::size_t>(got > 0 ? got : 0));
+    return out;
+}
+
+void ListDirect::replace(const std::vector<std::string>& items) const {
+    const LRESULT top = send(LB_GETTOPINDEX);
+    send(WM_SETREDRAW, FALSE);
+    send(LB_RESETCONTENT);
+    std::size_t bytes = 0;
+    for (const std::string& s : items) bytes += s.size() + 1;
+    send(LB_INITSTORAGE, items.size(), static_cast<LPARAM>(bytes));
+    for (const std::string& s : items)
+        send(LB_INSERTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(s.c_str()));
+    if (top > 0 && !items.empty()) {
+        const WPARAM last = static_cast<WPARAM>(items.size() - 1);
+        send(LB_SETTOPINDEX, static_cast<WPARAM>(top) < last ? static_cast<WPARAM>(top) : last);
+    }
+    send(WM_SETREDRAW, TRUE);
+    InvalidateRect(h_, nullptr, TRUE);
+}
+
+void ListDirect::append(const std::vector<std::string>& items) const {
+    if (items.empty()) return;
+    send(WM_SETREDRAW, FALSE);
+    for (const std::string& s : items)
+        send(LB_INSERTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(s.c_str()));
+    send(WM_SETREDRAW, TRUE);
+    InvalidateRect(h_, nullptr, TRUE);
+}
 
 // ---------------------------------------------------------------- TDriveComboBox
 
@@ -166,7 +215,7 @@ bool TDirectoryListBox::open(const std::string& dir, bool force) {
         levels_.push_back(l.level);
     }
     openLine_ = static_cast<int>(files::OpenLineIndex(full));
-    fillList(hwnd_, texts);
+    ListDirect(hwnd_).replace(texts);
     SendMessageA(hwnd_, LB_SETCURSEL, static_cast<WPARAM>(openLine_), 0);
     return changed;
 }
@@ -287,7 +336,7 @@ TFileListBox::TFileListBox(Control& parent, const Look& look, const std::string&
 
 void TFileListBox::read() {
     changeDirectory(directory_);
-    fillList(hwnd_, files::ReadFileNames(directory_, mask_));
+    ListDirect(hwnd_).replace(files::ReadFileNames(directory_, mask_));
 }
 
 void TFileListBox::Update() {

@@ -14,6 +14,30 @@
 
 namespace forms {
 
+// Bulk work on a list box: its messages go straight to the list box's own window
+// procedure, past the layer's subclass. Under Wine every message through a comctl32
+// subclass costs window-property look-ups in the server (a few hundred microseconds),
+// which makes a loop over 10,000 entries take seconds; the direct call takes
+// microseconds. Only for list messages the layer does not handle itself.
+class ListDirect {
+public:
+    explicit ListDirect(HWND list);
+    LRESULT send(UINT msg, WPARAM wp = 0, LPARAM lp = 0) const;
+    int count() const;
+    std::string text(int index) const;
+    std::vector<std::string> texts() const;
+    // Indices of the selected entries of a multiple-selection list, ascending.
+    std::vector<int> selected() const;
+    // Replaces the entries (no repaint per line; the top line kept where it can be).
+    void replace(const std::vector<std::string>& texts) const;
+    // Appends entries at the end, never sorted in.
+    void append(const std::vector<std::string>& texts) const;
+
+private:
+    HWND h_;
+    WNDPROC proc_;
+};
+
 // The drives of the machine, one line each ("c:"), its drive letter kept in lower case.
 // It reports a change (OnChange) whenever its drive is set to another drive, by code or
 // by the user, and once when its form is first shown. A choice in its list by the user

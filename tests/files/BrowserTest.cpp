@@ -467,6 +467,7 @@ TEST_F(Browser, Chooser) {
              c.OK.Click();
          },
          dir + "\\WAVES\\"},
+        {"cancel after an earlier OK", dir, [](Tchoosedir& c) { c.Cancel.Click(); }, kept},
     };
     for (const Case& c : cases) {
         start(c.startIn);
@@ -478,6 +479,62 @@ TEST_F(Browser, Chooser) {
         form.reset();
     }
     EXPECT_TRUE(messages.shown.empty());
+}
+
+int windowsTitled(const char* title) {
+    int n = 0;
+    for (HWND h = FindWindowA(nullptr, title); h; h = FindWindowExA(nullptr, h, nullptr, title)) ++n;
+    return n;
+}
+
+TEST_F(Browser, ChooserWindowAndLifetime) {
+    WaveFolder w;
+    start(w.t.path());
+    const int before = windowsTitled("Choose Directory");   // the hidden start-up one only
+    ChooserScript::run(*form, [&](Tchoosedir& c) {
+        HWND h = c.Handle();
+        RECT client{}, outer{};
+        GetClientRect(h, &client);
+        GetWindowRect(h, &outer);
+        EXPECT_EQ(client.right, 156);
+        EXPECT_EQ(client.bottom, 338);
+        EXPECT_TRUE(GetWindowLongA(h, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+        const LONG style = GetWindowLongA(h, GWL_STYLE);
+        EXPECT_TRUE(style & WS_SYSMENU);
+        EXPECT_FALSE(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+        EXPECT_EQ(c.BackColor(), forms::clBlack);
+        // Centred by its outer size, truncating toward zero.
+        const int ow = outer.right - outer.left, oh = outer.bottom - outer.top;
+        EXPECT_EQ(outer.left, (GetSystemMetrics(SM_CXSCREEN) - ow) / 2);
+        EXPECT_EQ(outer.top, (GetSystemMetrics(SM_CYSCREEN) - oh) / 2);
+        EXPECT_FALSE(IsWindowEnabled(form->Handle()));   // modal
+        struct Place { forms::Control* c; int l, t, w, h; const char* caption; };
+        const Place places[] = {
+            {&c.OK, 5, 312, 65, 17, "OK"},   {&c.Cancel, 88, 312, 65, 17, "Cancel"},
+            {&c.Drive, 5, 4, 145, -1, nullptr}, {&c.Dir, 5, 28, 145, 269, nullptr},
+        };
+        for (const Place& p : places) {
+            EXPECT_EQ(p.c->Left(), p.l);
+            EXPECT_EQ(p.c->Top(), p.t);
+            EXPECT_EQ(p.c->Width(), p.w);
+            if (p.h >= 0) {
+                EXPECT_EQ(p.c->Height(), p.h);
+            }
+            if (p.caption) {
+                EXPECT_EQ(p.c->Caption(), p.caption);
+            }
+        }
+        EXPECT_EQ(c.OK.TextColor(), forms::clYellow);
+        EXPECT_EQ(c.Drive.Drive(), 'c');
+        EXPECT_EQ(c.Dir.Directory(), w.t.path());
+        EXPECT_EQ(windowsTitled("Choose Directory"), before + 1);
+        c.Cancel.Click();
+    });
+    // Freed after its showing; the start-up instance is never shown.
+    EXPECT_EQ(windowsTitled("Choose Directory"), before);
+    EXPECT_FALSE(IsWindowVisible(choosedir->Handle()));
+    EXPECT_EQ(ChosenDir, "");
+    EXPECT_FALSE(DirChosen);
 }
 
 TEST_F(Browser, ChooserDriveThatIsNotReady) {
