@@ -20,7 +20,7 @@ rm -rf "$work"; mkdir -p "$work"
 # One long wave, so the whole measurement falls inside one preview.
 sox -n -r 44100 -c 2 -b 16 "$work/long.wav" synth $((secs * 3 + 10)) sine 440 vol 0.2
 cp "$work/long.wav" "$work/other.wav"
-drive() { "$VEXA_WINE" "$VEXA_WIN_BUILD/bench/preview/preview_drive.exe" "$@"; }
+drive() { "$VEXA_WINE" "$VEXA_WIN_BUILD/tests/preview/preview_drive.exe" "$@"; }
 
 ( cd "$work" && exec "$VEXA_WINE" "$VEXA_WIN_BUILD/src/vexa.exe" ) >/dev/null 2>&1 &
 app=$!
@@ -72,7 +72,7 @@ wait "$app" 2>/dev/null || true
 
 # The reference: the same wave played on MCI by a process with no window and no timer.
 wave_win="Z:${work//\//\\}\\long.wav"
-"$VEXA_WINE" "$VEXA_WIN_BUILD/bench/preview/preview_drive.exe" play "$wave_win" $((secs + 2)) &
+"$VEXA_WINE" "$VEXA_WIN_BUILD/tests/preview/preview_drive.exe" play "$wave_win" $((secs + 2)) &
 ref=$!
 sleep 1
 measure bare-play "$ref"

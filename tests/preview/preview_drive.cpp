@@ -1,4 +1,5 @@
-// preview_drive: clicks the program's controls from outside, the way a mouse would.
+// preview_drive: clicks the program's controls from outside, the way a mouse would
+// (the preview black-box test and the preview benchmark use it).
 //   preview_drive wait <seconds>        waits for the main window
 //   preview_drive click <x> <y>          left click at a point of the main window's client area
 //   preview_drive close                  closes the main window as its close box would
