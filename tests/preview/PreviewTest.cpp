@@ -14,7 +14,6 @@
 
 #include <functional>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -543,18 +542,22 @@ TEST_F(Preview, TheGaugeRepaintsOnlyWhenItsPercentageChanges) {
     press(kSource.play);
     pumpFor(50);
     const unsigned paints0 = w().Gauge1.PaintCount();
-    const unsigned long ticks0 = ticks;
-    std::set<int> percents;
-    waitFor([&] {
-        percents.insert(w().Gauge1.PercentDone());
-        return w().Gauge1.Progress() >= 2000;
-    }, 4000);
+    afterTick.clear();
+    int percent = w().Gauge1.PercentDone();
+    ASSERT_TRUE(waitFor([&] { return w().Gauge1.Progress() >= 2000; }, 4000));
     const unsigned paints = w().Gauge1.PaintCount() - paints0;
-    const unsigned long tickCount = ticks - ticks0;
-    EXPECT_GT(tickCount, 20ul) << "the timer at 1 should tick many times a second";
+    // How often a tick changed the percentage shown.
+    unsigned changes = 0;
+    for (const TickState& t : afterTick) {
+        const int p = static_cast<int>(t.g1 * 100 / w().Gauge1.MaxValue());
+        if (p != percent) ++changes;
+        percent = p;
+    }
+    EXPECT_GT(afterTick.size(), 20u) << "the timer at 1 should tick many times a second";
+    EXPECT_GE(changes, 2u);
     EXPECT_GE(paints, 1u);
-    // At most one paint per percentage the gauge passed through (plus one for the start).
-    EXPECT_LE(paints, percents.size() + 1) << tickCount << " ticks";
+    // At most one paint per change (changes between two paints share one).
+    EXPECT_LE(paints, changes) << afterTick.size() << " ticks";
 }
 
 TEST_F(Preview, DestroyingTheWindowStopsAPreviewThatPlays) {
