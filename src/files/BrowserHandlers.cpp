@@ -1,8 +1,58 @@
-// The source browser and batch list handlers (placeholders until the browser is built).
+// The source browser and the batch list: the drive box, directory list, filter box and
+// file list follow one another through these handlers, and "Add to list" / "Remove from
+// list" keep files2 (names) and Compfiles (full paths) paired.
 #include "app/Main.h"
 
-void TInstalize::DriveChange(Component*) {}
-void TInstalize::DirChange(Component*) {}
-void TInstalize::FilterChange(Component*) {}
-void TInstalize::AddClick(Component*) {}
-void TInstalize::RemoveClick(Component*) {}
+#include <string>
+#include <vector>
+
+#include "files/BatchList.h"
+#include "files/DriveSwitch.h"
+
+void TInstalize::DriveChange(Component*) {
+    files::SwitchDrive(Drive, Dir);
+}
+
+void TInstalize::DirChange(Component*) {
+    Files.SetFileName(Dir.Directory());
+}
+
+void TInstalize::FilterChange(Component*) {
+    Files.SetMask(Filter.Mask());
+}
+
+void TInstalize::AddClick(Component*) {
+    const forms::ListDirect files(Files.Handle());
+    // The number of entries is taken once, at the start.
+    const int count = files.count();
+    std::vector<std::string> chosen;
+    for (int i : files.selected())
+        if (i < count) chosen.push_back(files.text(i));
+    const std::vector<files::BatchEntry> add = files::EntriesToAdd(chosen, Dir.Directory());
+    std::vector<std::string> names, paths;
+    names.reserve(add.size());
+    paths.reserve(add.size());
+    for (const files::BatchEntry& e : add) {
+        names.push_back(e.name);
+        paths.push_back(e.path);
+    }
+    forms::ListDirect(files2.Handle()).append(names);
+    forms::ListDirect(Compfiles.Handle()).append(paths);
+    // Reading the entries again drops the selection and reports the change.
+    Files.Update();
+}
+
+void TInstalize::RemoveClick(Component*) {
+    const forms::ListDirect names(files2.Handle()), paths(Compfiles.Handle());
+    if (names.count() == 0) return;
+    const std::vector<int> selected = names.selected();
+    if (selected.empty()) return;
+    // One pass over the lists and one rebuild of each: deleting entries one by one
+    // would shift the rest of the list each time.
+    files::BatchList batch;
+    batch.names = names.texts();
+    batch.paths = paths.texts();
+    batch.RemoveSelected(selected);
+    paths.replace(batch.paths);
+    names.replace(batch.names);
+}

@@ -1,4 +1,13 @@
-// The output directory chooser's button (placeholder until the chooser is built).
+// The "Choose" button of the output directory: the chooser's OK sets Savedir.
 #include "app/Main.h"
 
-void TInstalize::ChooseClick(Component*) {}
+#include <string>
+
+#include "files/dirchoose.h"
+
+void TInstalize::ChooseClick(Component*) {
+    std::string dir;
+    bool chosen = false;
+    choosedir->ChooseDirectory(dir, chosen);
+    if (chosen) Savedir.SetCaption(dir);
+}

@@ -1,0 +1,116 @@
+// Reading real directories with the Win32 file functions (under Wine in the test run).
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "files/DirReader.h"
+#include "forms/Errors.h"
+
+using files::ReadFileNames;
+using files::ReadSubdirectories;
+
+namespace {
+
+// A fresh folder under the temporary directory, removed with everything in it.
+class TempFolder {
+public:
+    TempFolder() {
+        char tmp[MAX_PATH];
+        GetTempPathA(MAX_PATH, tmp);
+        path_ = std::string(tmp) + "vexa-dir-" + std::to_string(GetCurrentProcessId()) + "-" +
+                std::to_string(counter_++);
+        CreateDirectoryA(path_.c_str(), nullptr);
+    }
+    ~TempFolder() { removeTree(path_); }
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name, DWORD attrs = 0) const {
+        const std::string p = path_ + "\\" + name;
+        std::ofstream(p, std::ios::binary) << "x";
+        if (attrs) SetFileAttributesA(p.c_str(), attrs);
+        return p;
+    }
+    void dir(const std::string& name) const { CreateDirectoryA((path_ + "\\" + name).c_str(), nullptr); }
+
+private:
+    static void removeTree(const std::string& p) {
+        WIN32_FIND_DATAA fd;
+        HANDLE h = FindFirstFileA((p + "\\*").c_str(), &fd);
+        if (h != INVALID_HANDLE_VALUE) {
+            do {
+                const std::string n = fd.cFileName;
+                if (n == "." || n == "..") continue;
+                const std::string c = p + "\\" + n;
+                SetFileAttributesA(c.c_str(), FILE_ATTRIBUTE_NORMAL);
+                if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) removeTree(c);
+                else DeleteFileA(c.c_str());
+            } while (FindNextFileA(h, &fd));
+            FindClose(h);
+        }
+        RemoveDirectoryA(p.c_str());
+    }
+    static int counter_;
+    std::string path_;
+};
+int TempFolder::counter_ = 0;
+
+using Names = std::vector<std::string>;
+
+} // namespace
+
+TEST(ReadFileNames, OrdinaryFilesMatchingTheMaskSorted) {
+    TempFolder t;
+    t.file("song.wav");
+    t.file("Take.Wav");
+    t.file("SONG2.WAV");
+    t.file("notes.txt");
+    t.file("takewav");
+    t.file("song.wave");                           // not a match for *.wav
+    t.file("ro.wav", FILE_ATTRIBUTE_READONLY);      // still an ordinary file
+    t.file("hidden.wav", FILE_ATTRIBUTE_HIDDEN);
+    t.file("system.wav", FILE_ATTRIBUTE_SYSTEM);
+    t.dir("folder.wav");
+    t.dir("sub");
+
+    struct Case { const char* mask; Names want; };
+    const Case cases[] = {
+        {"*.wav", {"ro.wav", "song.wav", "SONG2.WAV", "Take.Wav"}},
+        {"*.*", {"notes.txt", "ro.wav", "song.wav", "song.wave", "SONG2.WAV", "Take.Wav", "takewav"}},
+        {"*.txt", {"notes.txt"}},
+        {"*.mp3", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ReadFileNames(t.path(), c.mask), c.want) << c.mask;
+    // A directory given with its "\" reads the same.
+    EXPECT_EQ(ReadFileNames(t.path() + "\\", "*.txt"), Names{"notes.txt"});
+}
+
+TEST(ReadFileNames, EmptyAndMissingDirectories) {
+    TempFolder t;
+    EXPECT_TRUE(ReadFileNames(t.path(), "*.*").empty());
+    EXPECT_TRUE(ReadSubdirectories(t.path()).empty());
+    EXPECT_THROW(ReadFileNames(t.path() + "\\gone", "*.*"), forms::EInOutError);
+    EXPECT_THROW(ReadSubdirectories(t.path() + "\\gone"), forms::EInOutError);
+}
+
+TEST(ReadSubdirectories, FoldersOnlySorted) {
+    TempFolder t;
+    t.dir("b");
+    t.dir("A");
+    t.dir("c.wav");
+    t.file("file.wav");
+    EXPECT_EQ(ReadSubdirectories(t.path()), (Names{"A", "b", "c.wav"}));
+}
+
+// A folder whose files change between two readings gives the new set.
+TEST(ReadFileNames, SecondReadingSeesChanges) {
+    TempFolder t;
+    const std::string a = t.file("a.wav");
+    t.file("b.wav");
+    EXPECT_EQ(ReadFileNames(t.path(), "*.wav"), (Names{"a.wav", "b.wav"}));
+    DeleteFileA(a.c_str());
+    t.file("c.wav");
+    EXPECT_EQ(ReadFileNames(t.path(), "*.wav"), (Names{"b.wav", "c.wav"}));
+}

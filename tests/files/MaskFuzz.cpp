@@ -1,0 +1,37 @@
+// Fuzzes the mask matcher with arbitrary masks and names: it must not crash or blow up,
+// must ignore ASCII case, and a mask without wildcards must match only its own name.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "files/FileRules.h"
+
+static std::string flipCase(std::string s) {
+    for (char& c : s) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+        else if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    }
+    return s;
+}
+
+static std::string lowered(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return s;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string in(reinterpret_cast<const char*>(data), size);
+    const std::size_t cut = in.find('\0');
+    const std::string mask = in.substr(0, cut);
+    const std::string name = cut == std::string::npos ? std::string() : in.substr(cut + 1);
+    const bool m = files::MaskMatches(mask, name);
+    if (files::MaskMatches(flipCase(mask), name) != m) std::abort();
+    if (files::MaskMatches(mask, flipCase(name)) != m) std::abort();
+    if (!files::MaskMatches("*", name) || !files::MaskMatches("*.*", name)) std::abort();
+    const bool plain = mask.find_first_of("*?") == std::string::npos &&
+                       (mask.empty() || mask.back() != '.');
+    if (plain && m != (lowered(mask) == lowered(name))) std::abort();
+    return 0;
+}
