@@ -77,9 +77,6 @@ vexa_sound() {
 # Keeps the Wine server up for the whole run: each Wine start then costs ~0.2 s, not ~1 s.
 vexa_wineserver() {
   wineserver -p 2>/dev/null || true
-  # The session's services start with its first Wine process and inherit its output; started
-  # here, no test runner later waits on them holding a test's output pipe open.
-  "$VEXA_WINE" cmd /c exit </dev/null >/dev/null 2>&1 || true
   VEXA_STARTED_WINESERVER=1
   # The first Wine process starts Wine's own services, which live on with the server and
   # keep whatever output they inherited open: start them here with none, or a test runner
