@@ -18,6 +18,7 @@ const char kUsage[] =
     "       writes the source's path with its last three characters replaced by \"mp3\"\n";
 
 int fail(const std::string& file, const std::string& reason) {
+  std::fflush(stdout);  // the message comes last, after what was already shown
   std::fprintf(stderr, "Bladeenc: %s: %s\n", file.c_str(), reason.c_str());
   return 1;
 }
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
   try {
     args = parseHighArgs(commandWords(argc, argv));
   } catch (const UsageError& e) {
+    std::fflush(stdout);
     std::fprintf(stderr, "Bladeenc: %s\n%s", e.what(), kUsage);
     return 2;
   }

@@ -19,6 +19,7 @@ const char kUsage[] =
     "       -N the joint-stereo bound in subbands; -L1/-L2 Layer I/II, none Layer III\n";
 
 int fail(const std::string& file, const std::string& reason) {
+  std::fflush(stdout);  // the message comes last, after what was already shown
   std::fprintf(stderr, "Codec: %s: %s\n", file.c_str(), reason.c_str());
   return 1;
 }
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
   try {
     args = parseLowArgs(commandWords(argc, argv));
   } catch (const UsageError& e) {
+    std::fflush(stdout);
     std::fprintf(stderr, "Codec: %s\n%s", e.what(), kUsage);
     return 2;
   }
@@ -64,7 +66,7 @@ int main(int argc, char** argv) {
     FileSource src(args.source);
     WavReader reader(src);
     const LowPlan plan = planLow(args, reader.format());
-    std::printf("Codec: %s -> %s\n", args.source.c_str(), args.output.c_str());
+    std::printf("From:   %s\nTo:     %s\n", args.source.c_str(), args.output.c_str());
     std::printf("Source: %s\n", describeFormat(reader.format()).c_str());
     if (plan.bitrate != plan.requestedBitrate) {
       std::printf("Bitrate: %d kbit/s is not allowed in %s, %s, %d Hz; using %d kbit/s\n", plan.requestedBitrate,

@@ -42,7 +42,7 @@ int64_t ftell64(std::FILE* f) {
 }
 
 WavFormat parseFmt(const uint8_t* p, uint32_t size) {
-  if (size < 16) throw InputError("truncated fmt chunk");
+  if (size < 16) throw InputError("truncated header (fmt chunk cut short)");
   WavFormat f;
   uint16_t tag = le16(p);
   f.channels = le16(p + 2);
@@ -149,13 +149,13 @@ WavReader::WavReader(ByteSource& src) : src_(src) {
     if (std::memcmp(c, "fmt ", 4) == 0) {
       if (haveFmt) throw InputError("two fmt chunks");
       std::vector<uint8_t> body(std::min<uint32_t>(size, 64));
-      if (src_.read(body.data(), body.size()) < body.size()) throw InputError("truncated fmt chunk");
+      if (src_.read(body.data(), body.size()) < body.size()) throw InputError("truncated header (fmt chunk cut short)");
       format_ = parseFmt(body.data(), size);
       haveFmt = true;
       if (!src_.skip(size - body.size() + (size & 1))) throw InputError("truncated header (no data chunk)");
     } else if (std::memcmp(c, "ds64", 4) == 0 && rf64) {
       uint8_t d[28] = {};
-      if (size < 16 || src_.read(d, std::min<uint32_t>(size, sizeof d)) < 16) throw InputError("truncated ds64 chunk");
+      if (size < 16 || src_.read(d, std::min<uint32_t>(size, sizeof d)) < 16) throw InputError("truncated header (ds64 chunk cut short)");
       ds64Data = le64(d + 8);
       if (size > sizeof d && !src_.skip(size - sizeof d + (size & 1))) throw InputError("truncated header");
     } else if (std::memcmp(c, "data", 4) == 0) {

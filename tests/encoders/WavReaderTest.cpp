@@ -187,7 +187,7 @@ TEST(WavReader, NamesTheReasonForBadInput) {
       {"header cut after RIFF", {'R', 'I', 'F', 'F', 4, 0}, "truncated header"},
       {"no chunks", riff({}), "truncated header"},
       {"fmt cut short", [&] { Bytes b = riff({chunk("fmt ", fmt)}); b.resize(30); return b; }(), "truncated"},
-      {"fmt of 12 bytes", riff({chunk("fmt ", shortFmt), data}), "truncated fmt chunk"},
+      {"fmt of 12 bytes", riff({chunk("fmt ", shortFmt), data}), "fmt chunk cut short"},
       {"no data chunk", riff({chunk("fmt ", fmt)}), "no data chunk"},
       {"chunk larger than the file", riff({chunk("fmt ", fmt), bigChunk}), "truncated header"},
       {"data before fmt", riff({data, chunk("fmt ", fmt)}), "data chunk before the fmt chunk"},

@@ -2,6 +2,7 @@
 Layer I bit-allocation validation, decoding with real decoders, delay-aligned SNR, and
 WAV writing for test inputs (any layout, so odd files can be made on purpose)."""
 import os
+import re
 import struct
 import subprocess
 
@@ -113,22 +114,25 @@ def walk(path):
         raise StreamError("no frames")
     first = frames[0]
     for f in frames:
-        for k in ("layer", "mpeg1", "rate", "bitrate", "mode"):
+        for k in ("layer", "mpeg1", "rate", "bitrate"):
             if f[k] != first[k]:
                 raise StreamError("frame headers disagree on %s" % k)
+        # An encoder may choose stereo or joint stereo frame by frame, nothing else.
+        if f["mode"] != first["mode"] and {f["mode"], first["mode"]} != {"stereo", "joint"}:
+            raise StreamError("frame headers disagree on the mode")
     return frames
 
 
 def decode(path, tool="ffmpeg"):
     """(rate, samples[frames, channels]) decoded by ffmpeg or mpg123."""
     if tool == "ffmpeg":
-        info = subprocess.run(["ffprobe", "-v", "error", "-select_streams", "a:0", "-show_entries",
-                               "stream=sample_rate,channels", "-of", "csv=p=0", path],
-                              capture_output=True, text=True, check=True).stdout.strip().split(",")
-        rate, ch = int(info[0]), int(info[1])
-        raw = subprocess.run(["ffmpeg", "-v", "error", "-i", path, "-f", "f32le", "-acodec", "pcm_f32le", "-"],
-                             capture_output=True, check=True).stdout
-        return rate, np.frombuffer(raw, dtype="<f4").reshape(-1, ch).astype(np.float64)
+        p = subprocess.run(["ffmpeg", "-hide_banner", "-nostats", "-i", path, "-f", "f32le", "-acodec", "pcm_f32le",
+                            "-"], capture_output=True, check=True)
+        m = re.search(r"Stream #0:0.*Audio: \w+.*?, (\d+) Hz, (mono|stereo)", p.stderr.decode("latin-1"))
+        if not m:
+            raise StreamError("ffmpeg found no audio stream")
+        rate, ch = int(m.group(1)), 1 if m.group(2) == "mono" else 2
+        return rate, np.frombuffer(p.stdout, dtype="<f4").reshape(-1, ch).astype(np.float64)
     hdr = walk(path)[0]
     ch = 1 if hdr["mode"] == "mono" else 2
     raw = subprocess.run(["mpg123", "-q", "-s", path], capture_output=True, check=True).stdout
