@@ -19,7 +19,7 @@ struct Tables {
   float windowRev[512];       // analysis window, oldest sample first
   float hann[kFft];
   std::complex<float> twiddle[kFft / 2];
-  int bitrev[kFft];
+  int bitrev[kFft / 2];       // for the half-length complex transform
   float scale[64];            // scale factors 2^(1 - i/3); [63] stays 0 for "silent"
   float snr[16];              // quantiser SNR (dB) for a sample width of 0 or 2..15 bits
 
@@ -29,9 +29,9 @@ struct Tables {
     for (int t = 0; t < 512; ++t) windowRev[t] = kAnalysisWindow[511 - t];
     for (int n = 0; n < kFft; ++n) hann[n] = static_cast<float>(0.5 - 0.5 * std::cos(2 * kPi * n / kFft));
     for (int k = 0; k < kFft / 2; ++k) twiddle[k] = std::polar(1.0f, static_cast<float>(-2 * kPi * k / kFft));
-    for (int n = 0; n < kFft; ++n) {
+    for (int n = 0; n < kFft / 2; ++n) {
       int r = 0;
-      for (int b = 0; b < 9; ++b) r |= ((n >> b) & 1) << (8 - b);
+      for (int b = 0; b < 8; ++b) r |= ((n >> b) & 1) << (7 - b);
       bitrev[n] = r;
     }
     for (int i = 0; i < 63; ++i) scale[i] = static_cast<float>(std::pow(2.0, 1.0 - i / 3.0));
@@ -189,35 +189,48 @@ void Layer1Encoder::analyse(Channel& ch) {
 // over the critical-band scale, and the threshold in quiet.
 void Layer1Encoder::model(Channel& ch) {
   const Tables& t = tables();
-  std::complex<float> buf[kFft];
+  // The real 512-point transform as a 256-point complex one of the even and odd samples.
+  constexpr int kHalf = kFft / 2;
+  std::complex<float> z[kHalf];
   const float* x = ch.samples + kHistory + 208 - kFft;  // centred on the filterbank output
-  for (int n = 0; n < kFft; ++n) buf[t.bitrev[n]] = std::complex<float>(x[n] * t.hann[n] * 32768.0f, 0.0f);
-  for (int len = 2; len <= kFft; len <<= 1) {
-    const int half = len / 2, step = kFft / len;
-    for (int start = 0; start < kFft; start += len) {
+  for (int n = 0; n < kHalf; ++n) {
+    z[t.bitrev[n]] = std::complex<float>(x[2 * n] * t.hann[2 * n] * 32768.0f, x[2 * n + 1] * t.hann[2 * n + 1] * 32768.0f);
+  }
+  for (int len = 2; len <= kHalf; len <<= 1) {
+    const int half = len / 2, step = 2 * (kHalf / len);  // twiddles of the 512 table
+    for (int start = 0; start < kHalf; start += len) {
       for (int k = 0; k < half; ++k) {
         const std::complex<float> w = t.twiddle[k * step];
-        const std::complex<float> a = buf[start + k];
-        const std::complex<float> b = buf[start + k + half] * w;
-        buf[start + k] = a + b;
-        buf[start + k + half] = a - b;
+        const std::complex<float> a = z[start + k];
+        const std::complex<float> b = z[start + k + half] * w;
+        z[start + k] = a + b;
+        z[start + k + half] = a - b;
       }
     }
+  }
+  std::complex<float> buf[kHalf];
+  for (int k = 0; k < kHalf; ++k) {
+    const std::complex<float> a = z[k], b = std::conj(z[(kHalf - k) % kHalf]);
+    const std::complex<float> even = 0.5f * (a + b);
+    const std::complex<float> odd = std::complex<float>(0, -0.5f) * (a - b);
+    buf[k] = even + t.twiddle[k] * odd;
   }
   // A full-scale sine peaks at 96 dB: |X| = 32768 * 128 for the Hann window.
   const float norm = 1.0f / (128.0f * 128.0f) * 3.98e9f / (32768.0f * 32768.0f);  // 10^(96/10)
   float energy[32], peak[32], masker[32];
   for (int sb = 0; sb < 32; ++sb) {
-    float sum = 0, logSum = 0, mx = 0;
+    float sum = 0, mx = 0;
+    double product = 1;
     for (int k = 0; k < 8; ++k) {
       const float p = std::norm(buf[sb * 8 + k]) * norm + 1e-3f;
       sum += p;
-      logSum += std::log10(p);
+      product *= p;
       mx = std::max(mx, p);
     }
     energy[sb] = sum;
     peak[sb] = mx;
-    const float flatness = 10 * (logSum / 8 - std::log10(sum / 8));  // <= 0 dB
+    // Spectral flatness: geometric over arithmetic mean, <= 0 dB; low for a tone.
+    const float flatness = static_cast<float>(10 * (std::log10(product) / 8 - std::log10(sum / 8.0)));
     const float tonality = std::clamp(flatness / -25.0f, 0.0f, 1.0f);
     const float offsetDb = tonality * (14.5f + bark_[sb]) + (1 - tonality) * 5.5f;
     masker[sb] = energy[sb] * std::pow(10.0f, -offsetDb / 10);
@@ -285,38 +298,87 @@ void Layer1Encoder::codeFrame(std::vector<uint8_t>& out) {
     }
   }
 
-  // Bit allocation: give the next bits to the unit with the lowest mask-to-noise ratio.
+  // Bit allocation, greedily: the next bits go to the unit (a band of one channel, or of
+  // both above the bound) whose quantisation noise stands highest over its threshold. The
+  // threshold is the average, in dB, of the model's masking threshold and a fixed level:
+  // ranking by the mask alone starves loud bands of SNR, ranking by level alone ignores
+  // masking; the blend keeps noise masked where it can and the overall SNR high.
   int nb[2][32] = {};
   const int units = bound_ * channels_ + (32 - bound_);
   int bits = frameBytes * 8 - 32 - 4 * units;
-  struct Unit { int c, sb; float smr; int scfBits; };
-  Unit list[64];
+  int unitChannel[64], unitBand[64], scfBits[64];
+  float weight[64], key[64];
+  auto threshold = [&](int c, int sb) {
+    const float level = 20 * std::log10(t.scale[scf[c][sb]]) + 90.3f;  // full scale at 96 dB
+    return 0.5f * (ch_[c].smr[sb] + level);
+  };
   int count = 0;
   for (int sb = 0; sb < 32; ++sb) {
     if (sb < bound_) {
-      for (int c = 0; c < channels_; ++c) list[count++] = {c, sb, ch_[c].smr[sb], 6};
+      for (int c = 0; c < channels_; ++c) {
+        unitChannel[count] = c;
+        unitBand[count] = sb;
+        scfBits[count] = 6;
+        weight[count++] = threshold(c, sb);
+      }
     } else {
-      list[count++] = {-1, sb, std::max(ch_[0].smr[sb], ch_[1].smr[sb]), 12};
+      unitChannel[count] = -1;
+      unitBand[count] = sb;
+      scfBits[count] = 12;
+      weight[count++] = std::max(threshold(0, sb), threshold(1, sb));
     }
   }
-  for (;;) {
-    int best = -1;
-    float bestMnr = 0;
+  // Water level first: the highest noise-over-threshold level whose allocation fits (a
+  // bisection), then the bits left over one step at a time.
+  auto widthFor = [&](float level, int u) {
+    const float need = level + weight[u];
+    if (need <= t.snr[0]) return 0;
+    int n = std::clamp(static_cast<int>(need / 6.0206f), 2, 15);  // never past 15 bits
+    while (n < 15 && t.snr[n] < need) ++n;
+    return n;
+  };
+  auto bitsFor = [&](float level) {
+    int total = 0;
     for (int u = 0; u < count; ++u) {
-      const Unit& un = list[u];
-      const int cur = nb[un.c < 0 ? 0 : un.c][un.sb];
-      if (cur == 15) continue;
-      const int cost = cur == 0 ? 24 + un.scfBits : 12;
-      if (cost > bits) continue;
-      const float mnr = t.snr[cur] - un.smr;
-      if (best < 0 || mnr < bestMnr) { best = u; bestMnr = mnr; }
+      const int n = widthFor(level, u);
+      if (n) total += scfBits[u] + 12 * n;
     }
-    if (best < 0) break;
-    const Unit& un = list[best];
-    int& cur = nb[un.c < 0 ? 0 : un.c][un.sb];
-    bits -= cur == 0 ? 24 + un.scfBits : 12;
+    return total;
+  };
+  float lo = -200, hi = 200;  // bitsFor(lo) fits; bitsFor(hi) does not, unless everything fits
+  if (bitsFor(hi) <= bits) lo = hi;
+  for (int i = 0; i < 24 && lo < hi; ++i) {
+    const float mid = 0.5f * (lo + hi);
+    if (bitsFor(mid) <= bits) lo = mid; else hi = mid;
+  }
+  for (int u = 0; u < count; ++u) {
+    const int n = widthFor(lo, u);
+    if (!n) continue;
+    bits -= scfBits[u] + 12 * n;
+    nb[unitChannel[u] < 0 ? 0 : unitChannel[u]][unitBand[u]] = n;
+    if (unitChannel[u] < 0) nb[1][unitBand[u]] = n;
+  }
+  const float kDone = 1e30f;
+  for (int u = 0; u < count; ++u) {
+    const int cur = nb[unitChannel[u] < 0 ? 0 : unitChannel[u]][unitBand[u]];
+    key[u] = cur == 15 ? kDone : t.snr[cur] - weight[u];
+  }
+  for (;;) {
+    int best = 0;
+    for (int u = 1; u < count; ++u)
+      if (key[u] < key[best]) best = u;
+    if (key[best] >= kDone) break;
+    const int c = unitChannel[best] < 0 ? 0 : unitChannel[best];
+    int& cur = nb[c][unitBand[best]];
+    const int cost = cur == 0 ? 24 + scfBits[best] : 12;
+    if (cost > bits) {  // cannot afford it now, nor later: bits only shrink
+      key[best] = kDone;
+      continue;
+    }
+    bits -= cost;
     cur = cur == 0 ? 2 : cur + 1;
-    if (un.c < 0) nb[1][un.sb] = cur;
+    if (unitChannel[best] < 0) nb[1][unitBand[best]] = cur;
+    key[best] = cur == 15 ? kDone : t.snr[cur] - weight[best];
   }
 
   // Quantise: code c of L = 2^nb - 1 levels stands for (2c + 1 - L) / L of the scale factor.
