@@ -8,6 +8,7 @@ Under Wine the whole table runs in one process of the runcases helper, which sta
 encoders as the program does (CreateProcessA with the exact command line). With --native
 only our Layer I encoder (the native codec) is run, straight from Python."""
 import argparse
+import atexit
 import hashlib
 import os
 import shutil
@@ -42,52 +43,52 @@ SOURCES = {
 }
 
 # Good cases: id, program, source, switches, expected (layer, mode, kbit/s, rate, channels), SNR floor (dB)
-# and a text the console must show. High switches are the High template's; Low ones the Low template's.
+# (about 3 dB under what was measured) and a text the console must show. High switches are the High template's; Low ones the Low template's.
 GOOD = [
-    ("h128", "high", "s44", "-QUIT -128 -PRIO=HIGHEST", (3, "joint", 128, 44100, 2), 15, "priority high"),
-    ("h320", "high", "s44", "-QUIT -320 -PRIO=HIGHEST", (3, "joint", 320, 44100, 2), 22, "320 kbit/s"),
-    ("h48mono", "high", "s44", "-QUIT -48 -MONO -PRIO=HIGHEST", (3, "mono", 48, 44100, 1), 8, "mono"),
-    ("h94", "high", "s44", "-QUIT -94 -PRIO=HIGHEST", (3, "joint", 96, 44100, 2), 11, "using 96 kbit/s"),
-    ("hmonosrc", "high", "m44", "-QUIT -128 -PRIO=HIGHEST", (3, "mono", 128, 44100, 1), 17, "16-bit PCM, mono"),
-    ("hext24", "high", "s48x24", "-QUIT -192 -PRIO=HIGHEST", (3, "joint", 192, 48000, 2), 17, "24-bit PCM"),
-    ("hf64", "high", "m16f64", "-QUIT -64 -PRIO=HIGHEST", (3, "mono", 64, 16000, 1), 17, "64-bit float"),
-    ("h11k", "high", "m11", "-QUIT -64 -PRIO=HIGHEST", (3, "mono", 64, 16000, 1), 12, "Resampling 11025 Hz"),
-    ("hu8", "high", "s22u8", "-QUIT -96 -PRIO=HIGHEST", (3, "joint", 96, 22050, 2), 13, "8-bit PCM"),
-    ("hlayout", "high", "layout", "-QUIT -128 -PRIO=HIGHEST", (3, "joint", 128, 44100, 2), 15, "100.0%"),
-    ("l3m0", "low", "s44", "-M0 -B64", (3, "stereo", 128, 44100, 2), 15, "Layer III"),
-    ("l3m1", "low", "s44", "-M1 -B64", (3, "joint", 128, 44100, 2), 15, "joint stereo"),
-    ("l3m2", "low", "s44", "-M2 -B64", (3, "stereo", 128, 44100, 2), 15, "dual channel"),
-    ("l3m3", "low", "s44", "-M3 -B128", (3, "mono", 128, 44100, 1), 17, "mono"),
-    ("l3b47", "low", "s44", "-M0 -B47", (3, "stereo", 96, 44100, 2), 11, "using 96 kbit/s"),
-    ("l3f32", "low", "s32f", "-M1 -B80", (3, "joint", 160, 32000, 2), 17, "32000 Hz"),
-    ("l3s96", "low", "s96", "-M1 -B96", (3, "joint", 192, 48000, 2), 14, "Resampling 96000 Hz to 48000 Hz"),
-    ("l3i32", "low", "s24i32", "-M1 -B64", (3, "joint", 128, 24000, 2), 17, "32-bit PCM"),
-    ("l2m0", "low", "s44", "-M0 -B96 -L2", (2, "stereo", 192, 44100, 2), 20, "Layer II"),
-    ("l2m1", "low", "s44", "-M1 -B64 -N16 -L2", (2, "joint", 128, 44100, 2), 14, "joint stereo"),
-    ("l2m2", "low", "s44", "-M2 -B96 -L2", (2, "dual", 192, 44100, 2), 18, "dual channel"),
-    ("l2m3", "low", "m44", "-M3 -B96 -L2", (2, "mono", 96, 44100, 1), 18, "mono"),
-    ("l2b24", "low", "s44", "-M0 -B24 -L2", (2, "stereo", 64, 44100, 2), 3, "using 64 kbit/s"),
-    ("l2u8", "low", "s22u8", "-M0 -B64 -L2", (2, "stereo", 128, 22050, 2), 16, "22050 Hz"),
-    ("l2f64", "low", "m16f64", "-M3 -B64 -L2", (2, "mono", 64, 16000, 1), 18, "16000 Hz"),
-    ("l2ext", "low", "s48x24", "-M1 -B128 -L2", (2, "joint/stereo", 256, 48000, 2), 20, "48000 Hz"),
-    ("l2grown", "low", "grown", "-M0 -B96 -L2", (2, "stereo", 192, 44100, 2), 20, "Layer II"),
-    ("l1m0", "low", "s44", "-M0 -B64 -L1", (1, "stereo", 128, 44100, 2), 6, "Layer I,"),
-    ("l1m0x320", "low", "s44", "-M0 -B160 -L1", (1, "stereo", 320, 44100, 2), 22, "320 kbit/s"),
-    ("l1n4", "low", "s44", "-M1 -B128 -N4 -L1", (1, "joint", 256, 44100, 2), 11, "bound 4"),
-    ("l1n8", "low", "s44", "-M1 -B96 -N8 -L1", (1, "joint", 192, 44100, 2), 10, "bound 8"),
-    ("l1n12", "low", "s44", "-M1 -B96 -N12 -L1", (1, "joint", 192, 44100, 2), 10, "bound 12"),
-    ("l1n16", "low", "s44", "-M1 -B96 -N16 -L1", (1, "joint", 192, 44100, 2), 10, "bound 16"),
-    ("l1m2", "low", "s44", "-M2 -B112 -L1", (1, "dual", 224, 44100, 2), 12, "dual channel"),
-    ("l1m3", "low", "m44", "-M3 -B192 -L1", (1, "mono", 192, 44100, 1), 20, "mono"),
-    ("l1mono2st", "low", "m44", "-M0 -B64 -L1", (1, "stereo", 128, 44100, 2), 6, "stereo"),
-    ("l1b56", "low", "s44", "-M0 -B56 -L1", (1, "stereo", 128, 44100, 2), 6, "using 128 kbit/s"),
-    ("l1ext", "low", "s48xf", "-M0 -B192 -L1", (1, "stereo", 384, 48000, 2), 20, "32-bit float"),
-    ("l1f32", "low", "s32f", "-M1 -B64 -N12 -L1", (1, "joint", 128, 32000, 2), 6, "32000 Hz"),
-    ("l1i32", "low", "s24i32", "-M1 -B64 -N8 -L1", (1, "joint", 128, 24000, 2), 8, "24000 Hz"),
-    ("l1u8", "low", "s22u8", "-M0 -B96 -L1", (1, "stereo", 192, 22050, 2), 10, "8-bit PCM"),
-    ("l1f64", "low", "m16f64", "-M3 -B32 -L1", (1, "mono", 32, 16000, 1), 6, "16000 Hz"),
-    ("l1layout", "low", "layout", "-M0 -B128 -L1", (1, "stereo", 256, 44100, 2), 12, "Layer I,"),
-    ("l1big", "low", "big", "-M0 -B128 -L1", (1, "stereo", 256, 44100, 2), 12, "Layer I,"),
+    ("h128", "high", "s44", "-QUIT -128 -PRIO=HIGHEST", (3, "joint", 128, 44100, 2), 19, "priority high"),
+    ("h320", "high", "s44", "-QUIT -320 -PRIO=HIGHEST", (3, "joint", 320, 44100, 2), 30, "320 kbit/s"),
+    ("h48mono", "high", "s44", "-QUIT -48 -MONO -PRIO=HIGHEST", (3, "mono", 48, 44100, 1), 17, "mono"),
+    ("h94", "high", "s44", "-QUIT -94 -PRIO=HIGHEST", (3, "joint", 96, 44100, 2), 18, "using 96 kbit/s"),
+    ("hmonosrc", "high", "m44", "-QUIT -128 -PRIO=HIGHEST", (3, "mono", 128, 44100, 1), 21, "16-bit PCM, mono"),
+    ("hext24", "high", "s48x24", "-QUIT -192 -PRIO=HIGHEST", (3, "joint", 192, 48000, 2), 22, "24-bit PCM"),
+    ("hf64", "high", "m16f64", "-QUIT -64 -PRIO=HIGHEST", (3, "mono", 64, 16000, 1), 21, "64-bit float"),
+    ("h11k", "high", "m11", "-QUIT -64 -PRIO=HIGHEST", (3, "mono", 64, 16000, 1), 22, "Resampling 11025 Hz"),
+    ("hu8", "high", "s22u8", "-QUIT -96 -PRIO=HIGHEST", (3, "joint", 96, 22050, 2), 19, "8-bit PCM"),
+    ("hlayout", "high", "layout", "-QUIT -128 -PRIO=HIGHEST", (3, "joint", 128, 44100, 2), 19, "100.0%"),
+    ("l3m0", "low", "s44", "-M0 -B64", (3, "stereo", 128, 44100, 2), 19, "Layer III"),
+    ("l3m1", "low", "s44", "-M1 -B64", (3, "joint", 128, 44100, 2), 20, "joint stereo"),
+    ("l3m2", "low", "s44", "-M2 -B64", (3, "stereo", 128, 44100, 2), 19, "dual channel"),
+    ("l3m3", "low", "s44", "-M3 -B128", (3, "mono", 128, 44100, 1), 21, "mono"),
+    ("l3b47", "low", "s44", "-M0 -B47", (3, "stereo", 96, 44100, 2), 18, "using 96 kbit/s"),
+    ("l3f32", "low", "s32f", "-M1 -B80", (3, "joint", 160, 32000, 2), 22, "32000 Hz"),
+    ("l3s96", "low", "s96", "-M1 -B96", (3, "joint", 192, 48000, 2), 23, "Resampling 96000 Hz to 48000 Hz"),
+    ("l3i32", "low", "s24i32", "-M1 -B64", (3, "joint", 128, 24000, 2), 22, "32-bit PCM"),
+    ("l2m0", "low", "s44", "-M0 -B96 -L2", (2, "stereo", 192, 44100, 2), 22, "Layer II"),
+    ("l2m1", "low", "s44", "-M1 -B64 -N16 -L2", (2, "joint", 128, 44100, 2), 21, "joint stereo"),
+    ("l2m2", "low", "s44", "-M2 -B96 -L2", (2, "dual", 192, 44100, 2), 22, "dual channel"),
+    ("l2m3", "low", "m44", "-M3 -B96 -L2", (2, "mono", 96, 44100, 1), 21, "mono"),
+    ("l2b24", "low", "s44", "-M0 -B24 -L2", (2, "stereo", 64, 44100, 2), 15, "using 64 kbit/s"),
+    ("l2u8", "low", "s22u8", "-M0 -B64 -L2", (2, "stereo", 128, 22050, 2), 23, "22050 Hz"),
+    ("l2f64", "low", "m16f64", "-M3 -B64 -L2", (2, "mono", 64, 16000, 1), 16, "16000 Hz"),
+    ("l2ext", "low", "s48x24", "-M1 -B128 -L2", (2, "joint/stereo", 256, 48000, 2), 25, "48000 Hz"),
+    ("l2grown", "low", "grown", "-M0 -B96 -L2", (2, "stereo", 192, 44100, 2), 22, "Layer II"),
+    ("l1m0", "low", "s44", "-M0 -B64 -L1", (1, "stereo", 128, 44100, 2), 17, "Layer I,"),
+    ("l1m0x320", "low", "s44", "-M0 -B160 -L1", (1, "stereo", 320, 44100, 2), 26, "320 kbit/s"),
+    ("l1n4", "low", "s44", "-M1 -B128 -N4 -L1", (1, "joint", 256, 44100, 2), 27, "bound 4"),
+    ("l1n8", "low", "s44", "-M1 -B96 -N8 -L1", (1, "joint", 192, 44100, 2), 24, "bound 8"),
+    ("l1n12", "low", "s44", "-M1 -B96 -N12 -L1", (1, "joint", 192, 44100, 2), 22, "bound 12"),
+    ("l1n16", "low", "s44", "-M1 -B96 -N16 -L1", (1, "joint", 192, 44100, 2), 21, "bound 16"),
+    ("l1m2", "low", "s44", "-M2 -B112 -L1", (1, "dual", 224, 44100, 2), 22, "dual channel"),
+    ("l1m3", "low", "m44", "-M3 -B192 -L1", (1, "mono", 192, 44100, 1), 27, "mono"),
+    ("l1mono2st", "low", "m44", "-M0 -B64 -L1", (1, "stereo", 128, 44100, 2), 16, "stereo"),
+    ("l1b56", "low", "s44", "-M0 -B56 -L1", (1, "stereo", 128, 44100, 2), 17, "using 128 kbit/s"),
+    ("l1ext", "low", "s48xf", "-M0 -B192 -L1", (1, "stereo", 384, 48000, 2), 26, "32-bit float"),
+    ("l1f32", "low", "s32f", "-M1 -B64 -N12 -L1", (1, "joint", 128, 32000, 2), 20, "32000 Hz"),
+    ("l1i32", "low", "s24i32", "-M1 -B64 -N8 -L1", (1, "joint", 128, 24000, 2), 27, "24000 Hz"),
+    ("l1u8", "low", "s22u8", "-M0 -B96 -L1", (1, "stereo", 192, 22050, 2), 29, "8-bit PCM"),
+    ("l1f64", "low", "m16f64", "-M3 -B32 -L1", (1, "mono", 32, 16000, 1), 19, "16000 Hz"),
+    ("l1layout", "low", "layout", "-M0 -B128 -L1", (1, "stereo", 256, 44100, 2), 24, "Layer I,"),
+    ("l1big", "low", "big", "-M0 -B128 -L1", (1, "stereo", 256, 44100, 2), 24, "Layer I,"),
 ]
 
 # Bad inputs: id, program, source kind, switches, exit code, texts the message must hold.
@@ -274,9 +275,14 @@ def main():
     ap.add_argument("--native", action="store_true")
     ap.add_argument("--work", required=True)
     opts = ap.parse_args()
+    if not opts.native and ("VEXA_WINE" not in os.environ or "WINEPREFIX" not in os.environ):
+        sys.exit("run under the project's Wine environment (. scripts/env.sh)")
     work = os.path.abspath(opts.work)
     if os.path.isdir(work):
-        subprocess.run(["umount", os.path.join(work, "full")], capture_output=True)
+        for line in open("/proc/mounts"):
+            point = line.split()[1]
+            if point.startswith(work + "/"):
+                subprocess.run(["umount", "-l", point], capture_output=True)
         shutil.rmtree(work)
     os.makedirs(work)
     runner = Runner(opts)
@@ -318,8 +324,6 @@ def main():
             out = src
         if kind == "full":
             # A 64 kB file system: the Layer I stream of 2 s at 384 kbit/s does not fit.
-            shutil.copy(os.path.join(work, "l1m0", "source.wav") if "l1m0" in plan else src, src)
-            os.remove(src)
             make_source(src, "s44", signals)
             mnt = os.path.join(d, "full")
             os.makedirs(mnt)
@@ -328,6 +332,8 @@ def main():
                 print("  (disk-full case skipped: cannot mount a small file system here)")
                 continue
             full_mounted = mnt
+            # Lazily, and whatever happens: the Wine server may still hold the folder.
+            atexit.register(lambda: subprocess.run(["umount", "-l", mnt], capture_output=True))
             out = os.path.join(mnt, "output.mpg")
         if prog == "high":
             out = src[:-3] + "mp3"
@@ -341,15 +347,11 @@ def main():
         hmm = os.path.join(os.environ["WINEPREFIX"], "drive_c", "hmm.txt")
         if os.path.exists(hmm):
             os.remove(hmm)
-    try:
-        results = runner.run(lines, work)
-        if full_mounted:
-            leftovers = os.listdir(full_mounted)
-            if leftovers:
-                fail("bfull", "files left on the full disk: %s" % leftovers)
-    finally:
-        if full_mounted:
-            subprocess.run(["umount", full_mounted])
+    results = runner.run(lines, work)
+    if full_mounted:
+        leftovers = os.listdir(full_mounted)
+        if leftovers:
+            fail("bfull", "files left on the full disk: %s" % leftovers)
 
     print("Encoded files (%d):" % len(good))
     for case in good:
