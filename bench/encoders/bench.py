@@ -3,6 +3,7 @@
 twolame programs, side by side on the same 60 s stereo music-like WAV."""
 import argparse
 import os
+import resource
 import subprocess
 import sys
 import time
@@ -68,45 +69,53 @@ def main():
     print("Running ours under Wine ...", flush=True)
     subprocess.run([os.environ.get("VEXA_WINE", "wine"), o.runner, mc.to_wine_path(cases), mc.to_wine_path(res),
                     mc.to_wine_path(cons)], check=True)
-    ms = {}
+    ms, cpu = {}, {}
     for row in open(res):
-        cid, code, t = row.rstrip("\r\n").split("\t")
+        cid, code, t, c = row.rstrip("\r\n").split("\t")
         if int(code) != 0:
             sys.exit("%s failed with exit code %s" % (cid, code))
         ms[cid] = int(t)
+        cpu[cid] = max(int(c), 1)
 
     print("Running the native programs ...", flush=True)
     table = []
     for i, (label, (prog, switches, ext), native) in enumerate(ROWS):
         ours_out = os.path.join(o.work, "high%d.mp3" % i) if prog == "high" else os.path.join(o.work, "low%d.%s" % (i, ext))
         ours_t = min(ms["r%d_%d" % (i, r)] for r in range(o.repeat)) / 1000.0
+        ours_cpu = min(cpu["r%d_%d" % (i, r)] for r in range(o.repeat)) / 1000.0
         ours_snr = mc.snr_db(ref, mc.decode(ours_out)[1])[0]
-        row = [label, SECONDS / ours_t, ours_snr, None, None, ""]
+        row = [label, SECONDS / ours_t, SECONDS / ours_cpu, ours_snr, None, None, None, ""]
         if native:
             out = os.path.join(o.work, "native%d.%s" % (i, ext))
-            best = None
+            best = best_cpu = None
             for _ in range(o.repeat):
+                r0 = resource.getrusage(resource.RUSAGE_CHILDREN)
                 t0 = time.perf_counter()
                 subprocess.run(native + [src, out], check=True)
                 t = time.perf_counter() - t0
+                r1 = resource.getrusage(resource.RUSAGE_CHILDREN)
+                c = (r1.ru_utime - r0.ru_utime) + (r1.ru_stime - r0.ru_stime)
                 best = t if best is None else min(best, t)
-            row[3] = SECONDS / best
-            row[4] = mc.snr_db(ref, mc.decode(out)[1])[0]
-            row[5] = " ".join(native[2:] if native[1] == "--quiet" else native[1:])
-            row[5] = native[0] + " " + row[5]
+                best_cpu = c if best_cpu is None else min(best_cpu, c)
+            row[4] = SECONDS / best
+            row[5] = SECONDS / max(best_cpu, 0.001)
+            row[6] = mc.snr_db(ref, mc.decode(out)[1])[0]
+            row[7] = native[0] + " " + " ".join(native[2:])
         table.append(row)
 
     print()
-    print("| setting | ours: speed | ours: SNR | native program | native: speed | native: SNR | speed ratio | SNR difference |")
+    print("| setting | ours: speed (wall / CPU) | ours: SNR | native program | native: speed (wall / CPU) | native: SNR "
+          "| speed ratio (wall / CPU) | SNR difference |")
     print("|---|---|---|---|---|---|---|---|")
-    for label, sp, snr, nsp, nsnr, cmd in table:
+    for label, sp, spc, snr, nsp, nspc, nsnr, cmd in table:
         if nsp is None:
-            print("| %s | %.0fx | %.2f dB | — | — | — | — | — |" % (label, sp, snr))
+            print("| %s | %.0fx / %.0fx | %.2f dB | — | — | — | — | — |" % (label, sp, spc, snr))
         else:
-            print("| %s | %.0fx | %.2f dB | `%s` | %.0fx | %.2f dB | %.2f | %+.2f dB |" %
-                  (label, sp, snr, cmd, nsp, nsnr, sp / nsp, snr - nsnr))
+            print("| %s | %.0fx / %.0fx | %.2f dB | `%s` | %.0fx / %.0fx | %.2f dB | %.2f / %.2f | %+.2f dB |" %
+                  (label, sp, spc, snr, cmd, nsp, nspc, nsnr, sp / nsp, spc / nspc, snr - nsnr))
     print()
-    print("Speed: seconds of audio per second of wall time, best of %d; ours include the Wine process start." % o.repeat)
+    print("Speed: seconds of audio per second, best of %d runs; wall time includes the Wine process start "
+          "for ours; CPU is user + kernel time of the encoder process." % o.repeat)
 
 
 if __name__ == "__main__":

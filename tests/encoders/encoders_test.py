@@ -200,7 +200,7 @@ class Runner:
         subprocess.run([wine, self.opts.runner, mc.to_wine_path(cases), mc.to_wine_path(res),
                         mc.to_wine_path(outdir)], check=True)
         for row in open(res):
-            cid, code, _ms = row.rstrip("\r\n").split("\t")
+            cid, code = row.rstrip("\r\n").split("\t")[:2]
             text = open(os.path.join(outdir, cid + ".out"), "rb").read().decode("latin-1")
             results[cid] = (int(code), text)
         return results

@@ -2,7 +2,8 @@
 // (CreateProcessA with the line as given, high priority class, wait, exit code), one
 // Wine start for the whole table. Each process's output goes to <dir>\<id>.out.
 //   runcases.exe <cases file> <results file> <output dir>
-// cases: one "<id><TAB><command line>" a line; results: "<id><TAB><exit code><TAB><ms>".
+// cases: one "<id><TAB><command line>" a line;
+// results: "<id><TAB><exit code><TAB><wall ms><TAB><cpu ms>" (CPU: the process's user + kernel time).
 #include <windows.h>
 
 #include <cstdio>
@@ -41,17 +42,23 @@ int main(int argc, char** argv) {
     PROCESS_INFORMATION pi = {};
     const DWORD t0 = GetTickCount();
     long code = -1;
+    unsigned long long cpuMs = 0;
     if (CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, HIGH_PRIORITY_CLASS, nullptr, nullptr, &si, &pi)) {
       WaitForSingleObject(pi.hProcess, INFINITE);
       DWORD c = 0;
       GetExitCodeProcess(pi.hProcess, &c);
       code = static_cast<long>(c);
+      FILETIME created, exited, kernel, user;
+      if (GetProcessTimes(pi.hProcess, &created, &exited, &kernel, &user)) {
+        auto ticks = [](const FILETIME& f) { return (static_cast<unsigned long long>(f.dwHighDateTime) << 32) | f.dwLowDateTime; };
+        cpuMs = (ticks(kernel) + ticks(user)) / 10000;  // 100 ns units
+      }
       CloseHandle(pi.hThread);
       CloseHandle(pi.hProcess);
     }
     const DWORD ms = GetTickCount() - t0;
     if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
-    results << id << '\t' << code << '\t' << ms << '\n';
+    results << id << '\t' << code << '\t' << ms << '\t' << cpuMs << '\n';
     results.flush();
   }
   return 0;
