@@ -3,7 +3,6 @@
 twolame programs, side by side on the same 60 s stereo music-like WAV."""
 import argparse
 import os
-import resource
 import subprocess
 import sys
 import time
@@ -44,78 +43,73 @@ def main():
     open(src, "wb").write(mc.wav_bytes(x, RATE))
     _, ref = mc.decode(src)
 
-    # Ours: every run of every row in one Wine process of the runner.
-    lines = {}
-    for i, (label, (prog, switches, ext), _) in enumerate(ROWS):
-        for r in range(o.repeat):
-            cid = "r%d_%d" % (i, r)
-            if prog == "high":
-                # The High encoder writes beside its source: one copy per row.
-                s = os.path.join(o.work, "high%d.wav" % i)
-                if not os.path.exists(s):
-                    os.link(src, s)
-                lines[cid] = '%s %s "%s" >> C:\\hmm.txt' % (mc.to_wine_path(o.bladeenc), switches, mc.to_wine_path(s))
-            else:
-                out = os.path.join(o.work, "low%d.%s" % (i, ext))
-                lines[cid] = '%s "%s" "%s" %s' % (mc.to_wine_path(o.codec), mc.to_wine_path(src),
-                                                 mc.to_wine_path(out), switches)
-    cases = os.path.join(o.work, "cases.txt")
-    with open(cases, "w", newline="\r\n") as f:
-        for cid, line in lines.items():
+    def ours_line(i, prog, switches, ext):
+        if prog == "high":
+            # The High encoder writes beside its source: one copy per row.
+            s = os.path.join(o.work, "high%d.wav" % i)
+            if not os.path.exists(s):
+                os.link(src, s)
+            return s[:-3] + "mp3", '%s %s "%s" >> C:\\hmm.txt' % (mc.to_wine_path(o.bladeenc), switches,
+                                                                   mc.to_wine_path(s))
+        out = os.path.join(o.work, "low%d.%s" % (i, ext))
+        return out, '%s "%s" "%s" %s' % (mc.to_wine_path(o.codec), mc.to_wine_path(src), mc.to_wine_path(out),
+                                         switches)
+
+    def run_ours(cid, line):
+        """Wall time of one encoder process, started by the runner as the program starts it."""
+        cases = os.path.join(o.work, "case.txt")
+        with open(cases, "w", newline="\r\n") as f:
             f.write("%s\t%s\n" % (cid, line))
-    res = os.path.join(o.work, "results.txt")
-    cons = os.path.join(o.work, "console")
-    os.makedirs(cons, exist_ok=True)
-    print("Running ours under Wine ...", flush=True)
-    subprocess.run([os.environ.get("VEXA_WINE", "wine"), o.runner, mc.to_wine_path(cases), mc.to_wine_path(res),
-                    mc.to_wine_path(cons)], check=True)
-    ms, cpu = {}, {}
-    for row in open(res):
-        cid, code, t, c = row.rstrip("\r\n").split("\t")
+        res = os.path.join(o.work, "result.txt")
+        cons = os.path.join(o.work, "console")
+        os.makedirs(cons, exist_ok=True)
+        subprocess.run([os.environ.get("VEXA_WINE", "wine"), o.runner, mc.to_wine_path(cases), mc.to_wine_path(res),
+                        mc.to_wine_path(cons)], check=True)
+        _, code, ms = open(res).read().split("\t")[:3]
         if int(code) != 0:
             sys.exit("%s failed with exit code %s" % (cid, code))
-        ms[cid] = int(t)
-        cpu[cid] = max(int(c), 1)
+        return int(ms) / 1000.0
 
-    print("Running the native programs ...", flush=True)
+    def run_native(cmd, out):
+        t0 = time.perf_counter()
+        subprocess.run(cmd + [src, out], check=True)
+        return time.perf_counter() - t0
+
+    # Ours and the native program alternate, row by row, so both see the same machine load.
+    print("Running, %d rounds ..." % o.repeat, flush=True)
+    best = {}
+    for r in range(o.repeat):
+        for i, (label, (prog, switches, ext), native) in enumerate(ROWS):
+            out, line = ours_line(i, prog, switches, ext)
+            t = run_ours("r%d" % i, line)
+            best[("ours", i)] = min(t, best.get(("ours", i), t))
+            if native:
+                t = run_native(native, os.path.join(o.work, "native%d.%s" % (i, ext)))
+                best[("native", i)] = min(t, best.get(("native", i), t))
+
     table = []
     for i, (label, (prog, switches, ext), native) in enumerate(ROWS):
-        ours_out = os.path.join(o.work, "high%d.mp3" % i) if prog == "high" else os.path.join(o.work, "low%d.%s" % (i, ext))
-        ours_t = min(ms["r%d_%d" % (i, r)] for r in range(o.repeat)) / 1000.0
-        ours_cpu = min(cpu["r%d_%d" % (i, r)] for r in range(o.repeat)) / 1000.0
-        ours_snr = mc.snr_db(ref, mc.decode(ours_out)[1])[0]
-        row = [label, SECONDS / ours_t, SECONDS / ours_cpu, ours_snr, None, None, None, ""]
+        out, _ = ours_line(i, prog, switches, ext)
+        row = [label, SECONDS / best[("ours", i)], mc.snr_db(ref, mc.decode(out)[1])[0], None, None, ""]
         if native:
-            out = os.path.join(o.work, "native%d.%s" % (i, ext))
-            best = best_cpu = None
-            for _ in range(o.repeat):
-                r0 = resource.getrusage(resource.RUSAGE_CHILDREN)
-                t0 = time.perf_counter()
-                subprocess.run(native + [src, out], check=True)
-                t = time.perf_counter() - t0
-                r1 = resource.getrusage(resource.RUSAGE_CHILDREN)
-                c = (r1.ru_utime - r0.ru_utime) + (r1.ru_stime - r0.ru_stime)
-                best = t if best is None else min(best, t)
-                best_cpu = c if best_cpu is None else min(best_cpu, c)
-            row[4] = SECONDS / best
-            row[5] = SECONDS / max(best_cpu, 0.001)
-            row[6] = mc.snr_db(ref, mc.decode(out)[1])[0]
-            row[7] = native[0] + " " + " ".join(native[2:])
+            nout = os.path.join(o.work, "native%d.%s" % (i, ext))
+            row[3] = SECONDS / best[("native", i)]
+            row[4] = mc.snr_db(ref, mc.decode(nout)[1])[0]
+            row[5] = native[0] + " " + " ".join(native[2:])
         table.append(row)
 
     print()
-    print("| setting | ours: speed (wall / CPU) | ours: SNR | native program | native: speed (wall / CPU) | native: SNR "
-          "| speed ratio (wall / CPU) | SNR difference |")
+    print("| setting | ours: speed | ours: SNR | native program | native: speed | native: SNR | speed ratio | SNR difference |")
     print("|---|---|---|---|---|---|---|---|")
-    for label, sp, spc, snr, nsp, nspc, nsnr, cmd in table:
+    for label, sp, snr, nsp, nsnr, cmd in table:
         if nsp is None:
-            print("| %s | %.0fx / %.0fx | %.2f dB | — | — | — | — | — |" % (label, sp, spc, snr))
+            print("| %s | %.0fx | %.2f dB | — | — | — | — | — |" % (label, sp, snr))
         else:
-            print("| %s | %.0fx / %.0fx | %.2f dB | `%s` | %.0fx / %.0fx | %.2f dB | %.2f / %.2f | %+.2f dB |" %
-                  (label, sp, spc, snr, cmd, nsp, nspc, nsnr, sp / nsp, spc / nspc, snr - nsnr))
+            print("| %s | %.0fx | %.2f dB | `%s` | %.0fx | %.2f dB | %.2f | %+.2f dB |" %
+                  (label, sp, snr, cmd, nsp, nsnr, sp / nsp, snr - nsnr))
     print()
-    print("Speed: seconds of audio per second, best of %d runs; wall time includes the Wine process start "
-          "for ours; CPU is user + kernel time of the encoder process." % o.repeat)
+    print("Speed: seconds of audio per second of wall time, best of %d rounds (ours and native alternate); "
+          "ours include the start of a Wine process." % o.repeat)
 
 
 if __name__ == "__main__":
