@@ -78,4 +78,8 @@ vexa_sound() {
 vexa_wineserver() {
   wineserver -p 2>/dev/null || true
   VEXA_STARTED_WINESERVER=1
+  # Start the prefix's services now, detached from our output: the first Wine program
+  # would otherwise start them holding its stdout/stderr, and ctest would wait for that
+  # pipe to close until the server quits.
+  "$VEXA_WINE" cmd /c exit </dev/null >/dev/null 2>&1 || true
 }
