@@ -57,7 +57,7 @@ std::vector<Run> readLog(const std::string& logPath) {
     std::string line;
     while (std::getline(in, line)) {
         const std::vector<std::string> f = split(line, '\t');
-        if (f.size() != 6) throw std::runtime_error("bad log record: " + line);
+        if (f.size() != 13) throw std::runtime_error("bad log record: " + line);
         Run r;
         r.module = f[0];
         r.commandLine = f[1];
@@ -65,6 +65,15 @@ std::vector<Run> readLog(const std::string& logPath) {
         r.show = static_cast<unsigned>(std::stoul(f[3]));
         r.priority = std::stoul(f[4]);
         r.cwd = f[5];
+        r.dialog = f[6] == "1";
+        if (r.dialog) {
+            r.dialogRect = f[7];
+            r.clientSize = f[8];
+            r.ownerEnabled = std::stoi(f[9]);
+            r.dialogVisible = f[10] == "1";
+            r.texts = split(f[11], '|');
+            for (const std::string& w : split(f[12], ',')) r.widths.push_back(std::stoi(w));
+        }
         runs.push_back(r);
     }
     return runs;

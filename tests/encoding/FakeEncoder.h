@@ -13,6 +13,14 @@ struct Run {
     unsigned show = 0;        // STARTUPINFO wShowWindow
     unsigned long priority = 0;
     std::string cwd;
+    // The status dialog while the encoder ran.
+    bool dialog = false;
+    std::string dialogRect;   // "left,top,width,height" of the outer window
+    std::string clientSize;   // "width,height"
+    int ownerEnabled = -1;    // -1: no owner
+    bool dialogVisible = false;
+    std::vector<std::string> texts;  // child windows' texts, in order
+    std::vector<int> widths;         // and their widths
 };
 
 // The built stand-in, next to the test executable.

@@ -4,12 +4,57 @@
  * current directory) and then writes its output:
  *   two quoted paths (the quick codec's form): at the second one;
  *   one quoted path (the High form): beside it, its last three characters -> "mp3".
+ * When a status dialog ("Compressing -= Please Wait =-") is up, the record goes on
+ * with what it shows while the encoder runs: found (1/0), its outer rectangle
+ * (left,top,width,height), its client size (width,height), whether its owner is
+ * enabled (-1: no owner), whether it is visible, the texts of its child windows
+ * in order joined by "|", and their widths joined by ",".
  * VEXA_FAKE_SKIP: write nothing when the source contains this text ("*": never write).
  * VEXA_FAKE_EXIT: the exit code (default 0). */
 #include <windows.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+
+struct Children {
+    char texts[4096];
+    char widths[512];
+};
+
+static BOOL CALLBACK child(HWND h, LPARAM p) {
+    struct Children* c = (struct Children*)p;
+    WCHAR w[1024];
+    char a[2048];
+    RECT r;
+    int n = GetWindowTextW(h, w, 1024); /* no message: the dialog's thread is blocked */
+    w[n] = 0;
+    WideCharToMultiByte(CP_ACP, 0, w, -1, a, sizeof a, NULL, NULL);
+    GetWindowRect(h, &r);
+    if (c->texts[0] || c->widths[0]) strncat(c->texts, "|", sizeof c->texts - strlen(c->texts) - 1);
+    strncat(c->texts, a, sizeof c->texts - strlen(c->texts) - 1);
+    if (c->widths[0]) strncat(c->widths, ",", sizeof c->widths - strlen(c->widths) - 1);
+    snprintf(c->widths + strlen(c->widths), sizeof c->widths - strlen(c->widths), "%ld", r.right - r.left);
+    return TRUE;
+}
+
+static void describeDialog(FILE* f) {
+    HWND d = FindWindowA(NULL, "Compressing -= Please Wait =-");
+    HWND owner;
+    RECT r, cr;
+    struct Children c;
+    if (!d) {
+        fprintf(f, "\t0\t\t\t\t\t\t");
+        return;
+    }
+    memset(&c, 0, sizeof c);
+    GetWindowRect(d, &r);
+    GetClientRect(d, &cr);
+    owner = GetWindow(d, GW_OWNER);
+    EnumChildWindows(d, child, (LPARAM)&c);
+    fprintf(f, "\t1\t%ld,%ld,%ld,%ld\t%ld,%ld\t%d\t%d\t%s\t%s", r.left, r.top, r.right - r.left, r.bottom - r.top,
+            cr.right, cr.bottom, owner ? (IsWindowEnabled(owner) ? 1 : 0) : -1, IsWindowVisible(d) ? 1 : 0, c.texts,
+            c.widths);
+}
 
 static int nextQuoted(const char** p, char* out, size_t size) {
     const char* open = strchr(*p, '"');
@@ -41,8 +86,10 @@ int main(void) {
     if (log && *log) {
         FILE* f = fopen(log, "ab");
         if (f) {
-            fprintf(f, "%s\t%s\t%lu\t%u\t%lu\t%s\n", module, line, (unsigned long)si.dwFlags,
+            fprintf(f, "%s\t%s\t%lu\t%u\t%lu\t%s", module, line, (unsigned long)si.dwFlags,
                     (unsigned)si.wShowWindow, (unsigned long)GetPriorityClass(GetCurrentProcess()), cwd);
+            describeDialog(f);
+            fprintf(f, "\n");
             fclose(f);
         }
     }
