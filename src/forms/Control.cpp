@@ -135,7 +135,7 @@ LRESULT CALLBACK subclassProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, 
     BoundaryScope scope;
     try {
         LRESULT r = 0;
-        if (commonMessage(c, msg, wp, lp, r)) return r;
+        if (msg != WM_GETFONT && commonMessage(c, msg, wp, lp, r)) return r;
         return c->wndProc(msg, wp, lp);
     } catch (const std::exception& e) {
         report(e.what());
@@ -238,6 +238,10 @@ bool Control::reflect(UINT, WPARAM, LPARAM, LRESULT&) {
 
 // What every window of ours does alike: its own cursor and its popup menu.
 static bool commonMessage(Control* c, UINT msg, WPARAM wp, LPARAM lp, LRESULT& r) {
+    if (msg == WM_GETFONT) {        // our own classes answer with the font they paint with
+        r = reinterpret_cast<LRESULT>(fontHandle(c->Font()));
+        return true;
+    }
     if (msg == WM_SETCURSOR && c->Cursor() && LOWORD(lp) == HTCLIENT &&
         reinterpret_cast<HWND>(wp) == c->Handle()) {
         ::SetCursor(c->Cursor());
