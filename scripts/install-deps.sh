@@ -16,7 +16,7 @@ PKGS=(
   wine wine64 wine32:i386
   xvfb xauth x11-utils xdotool imagemagick
   pulseaudio pulseaudio-utils
-  sox ffmpeg mpg123 lame twolame
+  sox ffmpeg mpg123 lame twolame python3-numpy
   dpkg-dev autoconf automake libtool
 )
 

@@ -1,0 +1,122 @@
+#include "Backends.h"
+
+#include <lame/lame.h>
+#define LIBTWOLAME_STATIC
+#include <twolame.h>
+
+
+namespace vexa::enc {
+namespace {
+
+class LameEncoder : public StreamEncoder {
+ public:
+  explicit LameEncoder(const Layer3Settings& s) : channels_(s.channels) {
+    g_ = lame_init();
+    if (!g_) throw InputError("cannot start the Layer III encoder");
+    lame_set_num_channels(g_, s.channels);
+    lame_set_in_samplerate(g_, s.inputRate);
+    lame_set_out_samplerate(g_, s.outputRate);
+    lame_set_brate(g_, s.bitrate);
+    lame_set_VBR(g_, vbr_off);
+    MPEG_mode m = JOINT_STEREO;
+    switch (s.mode) {
+      case ChannelMode::Stereo: m = STEREO; break;
+      case ChannelMode::JointStereo: m = JOINT_STEREO; break;
+      case ChannelMode::DualChannel: m = DUAL_CHANNEL; break;
+      case ChannelMode::Mono: m = MONO; break;
+    }
+    lame_set_mode(g_, m);
+    lame_set_quality(g_, s.quality);
+    lame_set_bWriteVbrTag(g_, 1);  // the Info frame gives decoders the exact length
+    if (lame_init_params(g_) < 0) {
+      lame_close(g_);
+      throw InputError("the Layer III encoder refused " + std::to_string(s.bitrate) + " kbit/s at " +
+                       std::to_string(s.outputRate) + " Hz");
+    }
+  }
+  ~LameEncoder() override { lame_close(g_); }
+  int channels() const override { return channels_; }
+  void encode(const float* pcm, size_t frames, std::vector<uint8_t>& out) override {
+    const size_t at = out.size();
+    out.resize(at + frames * 5 / 4 + 7200);
+    const int n = channels_ == 2
+        ? lame_encode_buffer_interleaved_ieee_float(g_, pcm, static_cast<int>(frames), out.data() + at,
+                                                    static_cast<int>(out.size() - at))
+        : lame_encode_buffer_ieee_float(g_, pcm, pcm, static_cast<int>(frames), out.data() + at,
+                                        static_cast<int>(out.size() - at));
+    if (n < 0) throw InputError("Layer III encoding failed (" + std::to_string(n) + ")");
+    out.resize(at + static_cast<size_t>(n));
+  }
+  void finish(std::vector<uint8_t>& out) override {
+    const size_t at = out.size();
+    out.resize(at + 7200);
+    const int n = lame_encode_flush(g_, out.data() + at, 7200);
+    out.resize(at + static_cast<size_t>(n > 0 ? n : 0));
+  }
+  std::vector<uint8_t> finalHeader() override {
+    std::vector<uint8_t> tag(2880);
+    const size_t n = lame_get_lametag_frame(g_, tag.data(), tag.size());
+    tag.resize(n <= tag.size() ? n : 0);
+    return tag;
+  }
+
+ private:
+  lame_global_flags* g_ = nullptr;
+  int channels_;
+};
+
+class TwolameEncoder : public StreamEncoder {
+ public:
+  explicit TwolameEncoder(const Layer2Settings& s) : channels_(s.mode == ChannelMode::Mono ? 1 : 2) {
+    o_ = twolame_init();
+    if (!o_) throw InputError("cannot start the Layer II encoder");
+    twolame_set_verbosity(o_, 0);
+    twolame_set_num_channels(o_, channels_);
+    twolame_set_in_samplerate(o_, s.sampleRate);
+    twolame_set_out_samplerate(o_, s.sampleRate);
+    twolame_set_version(o_, isMpeg1Rate(s.sampleRate) ? TWOLAME_MPEG1 : TWOLAME_MPEG2);
+    TWOLAME_MPEG_mode m = TWOLAME_STEREO;
+    switch (s.mode) {
+      case ChannelMode::Stereo: m = TWOLAME_STEREO; break;
+      case ChannelMode::JointStereo: m = TWOLAME_JOINT_STEREO; break;
+      case ChannelMode::DualChannel: m = TWOLAME_DUAL_CHANNEL; break;
+      case ChannelMode::Mono: m = TWOLAME_MONO; break;
+    }
+    twolame_set_mode(o_, m);
+    twolame_set_bitrate(o_, s.bitrate);
+    if (twolame_init_params(o_) != 0) {
+      twolame_close(&o_);
+      throw InputError("the Layer II encoder refused " + std::to_string(s.bitrate) + " kbit/s at " +
+                       std::to_string(s.sampleRate) + " Hz");
+    }
+  }
+  ~TwolameEncoder() override { twolame_close(&o_); }
+  int channels() const override { return channels_; }
+  void encode(const float* pcm, size_t frames, std::vector<uint8_t>& out) override {
+    // twolame takes a non-const buffer but does not change it.
+    float* in = const_cast<float*>(pcm);
+    const size_t at = out.size();
+    out.resize(at + frames * 2 + 16384);
+    const int n = twolame_encode_buffer_float32_interleaved(o_, in, static_cast<int>(frames), out.data() + at,
+                                                            static_cast<int>(out.size() - at));
+    if (n < 0) throw InputError("Layer II encoding failed (" + std::to_string(n) + ")");
+    out.resize(at + static_cast<size_t>(n));
+  }
+  void finish(std::vector<uint8_t>& out) override {
+    const size_t at = out.size();
+    out.resize(at + 16384);
+    const int n = twolame_encode_flush(o_, out.data() + at, 16384);
+    out.resize(at + static_cast<size_t>(n > 0 ? n : 0));
+  }
+
+ private:
+  twolame_options* o_ = nullptr;
+  int channels_;
+};
+
+} // namespace
+
+std::unique_ptr<StreamEncoder> makeLameEncoder(const Layer3Settings& s) { return std::make_unique<LameEncoder>(s); }
+std::unique_ptr<StreamEncoder> makeTwolameEncoder(const Layer2Settings& s) { return std::make_unique<TwolameEncoder>(s); }
+
+} // namespace vexa::enc

@@ -1,0 +1,197 @@
+#include "Job.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+#include "Layer1Encoder.h"
+
+namespace vexa::enc {
+
+OutputFile::OutputFile(const std::string& target) : target_(target), temp_(target + ".part~") {
+  f_ = std::fopen(temp_.c_str(), "wb");
+  if (!f_) {
+    throw OutputError(std::string("cannot create the output file (") + std::strerror(errno) + ")");
+  }
+}
+
+OutputFile::~OutputFile() {
+  if (f_) {
+    std::fclose(f_);
+    removeFile(temp_);
+  }
+}
+
+void OutputFile::fail(const char* what) {
+  const int err = errno;
+  std::fclose(f_);
+  f_ = nullptr;
+  removeFile(temp_);
+  throw OutputError(std::string(what) + " (" + (err == ENOSPC ? "disk full" : std::strerror(err)) + ")");
+}
+
+void OutputFile::write(const uint8_t* data, size_t size) {
+  if (size == 0) return;
+  errno = 0;
+  if (std::fwrite(data, 1, size, f_) != size) fail("cannot write the output file");
+  size_ += size;
+}
+
+void OutputFile::overwriteStart(const std::vector<uint8_t>& data) {
+  if (data.empty() || data.size() > size_) return;
+  errno = 0;
+  if (std::fflush(f_) != 0 || std::fseek(f_, 0, SEEK_SET) != 0 ||
+      std::fwrite(data.data(), 1, data.size(), f_) != data.size() || std::fseek(f_, 0, SEEK_END) != 0) {
+    fail("cannot write the output file");
+  }
+}
+
+void OutputFile::commit() {
+  errno = 0;
+  if (std::fflush(f_) != 0) fail("cannot write the output file");
+  std::FILE* f = f_;
+  f_ = nullptr;
+  if (std::fclose(f) != 0) {
+    const int err = errno;
+    removeFile(temp_);
+    throw OutputError(std::string("cannot write the output file (") + (err == ENOSPC ? "disk full" : std::strerror(err)) + ")");
+  }
+  std::string error;
+  if (!replaceFile(temp_, target_, error)) {
+    removeFile(temp_);
+    throw OutputError("cannot put the output file in place (" + error + ")");
+  }
+}
+
+namespace {
+
+class OwnLayer1 : public StreamEncoder {
+ public:
+  explicit OwnLayer1(const Layer1Config& c) : e_(c) {}
+  int channels() const override { return e_.channels(); }
+  void encode(const float* pcm, size_t frames, std::vector<uint8_t>& out) override { e_.encode(pcm, frames, out); }
+  void finish(std::vector<uint8_t>& out) override { e_.finish(out); }
+
+ private:
+  Layer1Encoder e_;
+};
+
+} // namespace
+
+std::unique_ptr<StreamEncoder> makeLayer1Encoder(int sampleRate, ChannelMode mode, int bitrate, int jointBound) {
+  Layer1Config c;
+  c.sampleRate = sampleRate;
+  c.mode = mode;
+  c.bitrate = bitrate;
+  c.jointBound = jointBound;
+  return std::make_unique<OwnLayer1>(c);
+}
+
+void runEncode(WavReader& reader, StreamEncoder& encoder, OutputFile& out,
+               const std::function<void(const Progress&)>& report) {
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  const int inCh = reader.format().channels;
+  const int outCh = encoder.channels();
+  constexpr size_t kBlock = 4608;
+  std::vector<float> in(kBlock * static_cast<size_t>(inCh));
+  std::vector<float> adapted(kBlock * static_cast<size_t>(outCh));
+  std::vector<uint8_t> bytes;
+  Progress p;
+  p.framesTotal = reader.frames();
+  p.sampleRate = reader.format().sampleRate;
+  auto lastReport = start;
+  for (;;) {
+    const size_t n = reader.read(in.data(), kBlock);
+    if (n == 0) break;
+    const float* pcm = in.data();
+    if (inCh == 1 && outCh == 2) {
+      for (size_t i = 0; i < n; ++i) adapted[2 * i] = adapted[2 * i + 1] = in[i];
+      pcm = adapted.data();
+    } else if (inCh == 2 && outCh == 1) {
+      for (size_t i = 0; i < n; ++i) adapted[i] = 0.5f * (in[2 * i] + in[2 * i + 1]);
+      pcm = adapted.data();
+    }
+    bytes.clear();
+    encoder.encode(pcm, n, bytes);
+    out.write(bytes.data(), bytes.size());
+    p.framesDone += n;
+    const auto now = Clock::now();
+    if (report && now - lastReport > std::chrono::milliseconds(250)) {
+      lastReport = now;
+      p.elapsed = std::chrono::duration<double>(now - start).count();
+      report(p);
+    }
+  }
+  bytes.clear();
+  encoder.finish(bytes);
+  out.write(bytes.data(), bytes.size());
+  out.overwriteStart(encoder.finalHeader());
+  p.framesTotal = p.framesDone;
+  p.elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+  if (report) report(p);
+}
+
+namespace {
+
+std::string rateList(Layer layer) {
+  return layer == Layer::III ? "" : " (" + std::string(layerName(layer)) +
+                                        " takes 16, 22.05, 24, 32, 44.1 or 48 kHz)";
+}
+
+} // namespace
+
+LowPlan planLow(const LowArgs& args, const WavFormat& fmt) {
+  LowPlan p;
+  p.layer = args.layer;
+  p.mode = args.mode;
+  p.inputRate = fmt.sampleRate;
+  p.jointBound = args.jointBound;
+  if (args.layer == Layer::III) {
+    p.outputRate = layer3OutputRate(fmt.sampleRate);
+  } else if (isStandardRate(fmt.sampleRate)) {
+    p.outputRate = fmt.sampleRate;
+  } else {
+    throw InputError("sample rate " + std::to_string(fmt.sampleRate) + " Hz is not supported" + rateList(args.layer));
+  }
+  p.requestedBitrate = args.totalBitrate();
+  p.bitrate = nearestAllowedBitrate(p.layer, p.outputRate, p.mode, p.requestedBitrate);
+  return p;
+}
+
+HighPlan planHigh(const HighArgs& args, const WavFormat& fmt) {
+  HighPlan p;
+  p.mode = args.mono || fmt.channels == 1 ? ChannelMode::Mono : ChannelMode::JointStereo;
+  p.inputRate = fmt.sampleRate;
+  p.outputRate = layer3OutputRate(fmt.sampleRate);
+  p.requestedBitrate = args.bitrate;
+  p.bitrate = nearestAllowedBitrate(Layer::III, p.outputRate, p.mode, args.bitrate);
+  return p;
+}
+
+std::string describeFormat(const WavFormat& f) {
+  std::string s = std::to_string(f.bitsPerSample) + (f.encoding == WavFormat::Encoding::Float ? "-bit float" : "-bit PCM");
+  s += f.channels == 1 ? ", mono, " : ", stereo, ";
+  return s + std::to_string(f.sampleRate) + " Hz";
+}
+
+std::string formatDuration(double seconds) {
+  if (seconds < 0) seconds = 0;
+  const long tenths = static_cast<long>(seconds * 10 + 0.5);
+  char b[32];
+  std::snprintf(b, sizeof b, "%ld:%02ld.%ld", tenths / 600, (tenths / 10) % 60, tenths % 10);
+  return b;
+}
+
+std::string progressLine(const Progress& p) {
+  const double percent = p.framesTotal ? 100.0 * static_cast<double>(p.framesDone) / static_cast<double>(p.framesTotal) : 100.0;
+  const double audio = p.sampleRate ? static_cast<double>(p.framesDone) / p.sampleRate : 0;
+  const double speed = p.elapsed > 0 ? audio / p.elapsed : 0;
+  char b[96];
+  std::snprintf(b, sizeof b, "%6.1f%%   %s elapsed   %.1fx real time", std::min(percent, 100.0),
+                formatDuration(p.elapsed).c_str(), speed);
+  return b;
+}
+
+} // namespace vexa::enc

@@ -1,0 +1,103 @@
+#pragma once
+// What both encoder programs share: the output file that appears only when complete, the
+// stream-encoder interface, the encode loop with progress, and the plans that turn
+// command-line requests and a source format into what is actually coded.
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Args.h"
+#include "RateTables.h"
+#include "WavReader.h"
+
+namespace vexa::enc {
+
+// The output could not be written; the text is the reason.
+class OutputError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Platform file operations (a Win32 and a POSIX version).
+bool replaceFile(const std::string& from, const std::string& to, std::string& error);
+bool removeFile(const std::string& path);
+// True when both paths name the same existing file.
+bool sameFile(const std::string& a, const std::string& b);
+
+// Written under a temporary name beside the target and renamed into place by commit();
+// destroyed before commit, it removes the temporary file and leaves the target alone.
+class OutputFile {
+ public:
+  explicit OutputFile(const std::string& target);  // throws OutputError
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  void write(const uint8_t* data, size_t size);     // throws OutputError
+  void overwriteStart(const std::vector<uint8_t>& data);
+  void commit();
+  uint64_t size() const { return size_; }
+  const std::string& tempPath() const { return temp_; }
+
+ private:
+  void fail(const char* what);
+  std::string target_, temp_;
+  std::FILE* f_ = nullptr;
+  uint64_t size_ = 0;
+};
+
+class StreamEncoder {
+ public:
+  virtual ~StreamEncoder() = default;
+  virtual int channels() const = 0;
+  virtual void encode(const float* pcm, size_t frames, std::vector<uint8_t>& out) = 0;
+  virtual void finish(std::vector<uint8_t>& out) = 0;
+  // Bytes to write over the start of the stream once it is complete (e.g. a tag frame).
+  virtual std::vector<uint8_t> finalHeader() { return {}; }
+};
+
+// Our Layer I encoder behind the stream interface.
+std::unique_ptr<StreamEncoder> makeLayer1Encoder(int sampleRate, ChannelMode mode, int bitrate, int jointBound);
+
+struct Progress {
+  uint64_t framesDone = 0;
+  uint64_t framesTotal = 0;
+  int sampleRate = 0;
+  double elapsed = 0;   // seconds
+};
+
+// Reads the whole source, adapts its channels to the encoder (a mono source feeds both
+// channels, a stereo source is mixed down for a mono encoder), writes the stream.
+// `report` is called now and then, and once at the end.
+void runEncode(WavReader& reader, StreamEncoder& encoder, OutputFile& out,
+               const std::function<void(const Progress&)>& report);
+
+// What the quick codec will code for a request and a source.
+struct LowPlan {
+  Layer layer = Layer::III;
+  ChannelMode mode = ChannelMode::Stereo;
+  int inputRate = 0;
+  int outputRate = 0;
+  int requestedBitrate = 0;
+  int bitrate = 0;           // total kbit/s, an allowed one
+  int jointBound = 16;
+};
+LowPlan planLow(const LowArgs& args, const WavFormat& fmt);  // throws InputError
+
+struct HighPlan {
+  ChannelMode mode = ChannelMode::JointStereo;
+  int inputRate = 0;
+  int outputRate = 0;
+  int requestedBitrate = 0;
+  int bitrate = 0;
+};
+HighPlan planHigh(const HighArgs& args, const WavFormat& fmt);  // throws InputError
+
+std::string describeFormat(const WavFormat& fmt);      // "16-bit PCM, stereo, 44100 Hz"
+std::string formatDuration(double seconds);            // "1:02.5"
+// "  42.0%   0:01.2 elapsed   35.2x real time"
+std::string progressLine(const Progress& p);
+
+} // namespace vexa::enc

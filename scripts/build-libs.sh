@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Builds static libmp3lame and libtwolame for one mingw triple from Debian's source
+# packages into $VEXA_BUILD/deps/<triple> (include/ and lib/). A no-op once built.
+# Sources come through a private apt configuration under build/: the machine's own
+# apt setup is read (to derive deb-src lines) but never changed.
+set -euo pipefail
+triple=${1:?usage: build-libs.sh <mingw triple>}
+. "$(dirname "$0")/env.sh"
+prefix=$VEXA_BUILD/deps/$triple
+stamp=$prefix/.built-lame-twolame-1
+[ -f "$stamp" ] && exit 0
+
+apt_root=$VEXA_BUILD/apt
+src_root=$VEXA_BUILD/deps-src
+mkdir -p "$apt_root/lists/partial" "$apt_root/cache/archives/partial" "$apt_root/parts" "$src_root"
+
+# deb-src lines derived from the machine's deb lines (deb822 or one-line format).
+derive_sources() {
+  local f
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] || continue
+    awk '
+      function flush() {
+        if (types ~ /deb/ && uris != "" && suites != "") {
+          n = split(uris, u, " "); m = split(suites, s, " ")
+          for (i = 1; i <= n; i++) for (j = 1; j <= m; j++)
+            printf "deb-src %s%s %s %s\n", (signed != "" ? "[signed-by=" signed "] " : ""), u[i], s[j], comps
+        }
+        types = uris = suites = comps = signed = ""
+      }
+      /^[ \t]*#/ { next }
+      /^[ \t]*$/ { flush(); next }
+      { key = $1; sub(/:$/, "", key); $1 = ""; sub(/^ +/, "")
+        if (key == "Types") types = $0; else if (key == "URIs") uris = $0
+        else if (key == "Suites") suites = $0; else if (key == "Components") comps = $0
+        else if (key == "Signed-By") signed = $0 }
+      END { flush() }' "$f"
+  done
+  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -f "$f" ] || continue
+    sed -n 's/^[ \t]*deb\([ \t]\)/deb-src\1/p' "$f"
+  done
+}
+derive_sources | sort -u >"$apt_root/sources.list"
+if [ ! -s "$apt_root/sources.list" ]; then
+  echo "build-libs: found no apt sources to derive deb-src lines from" >&2
+  exit 1
+fi
+
+APT=(apt-get -q -o "Dir::Etc::SourceList=$apt_root/sources.list" -o "Dir::Etc::SourceParts=$apt_root/parts"
+     -o "Dir::State::Lists=$apt_root/lists" -o "Dir::Cache=$apt_root/cache" -o "APT::Sandbox::User=root")
+
+fetch() { # package -> prints the unpacked source directory
+  local pkg=$1 d
+  d=$(ls -d "$src_root/$pkg"-*/ 2>/dev/null | head -1 || true)
+  if [ -z "$d" ]; then
+    if [ ! -f "$apt_root/lists/.updated" ]; then
+      "${APT[@]}" update >&2 && touch "$apt_root/lists/.updated"
+    fi
+    (cd "$src_root" && "${APT[@]}" source "$pkg" >&2)
+    d=$(ls -d "$src_root/$pkg"-*/ | head -1)
+  fi
+  echo "${d%/}"
+}
+
+jobs=2
+lame_src=$(fetch lame)
+twolame_src=$(fetch twolame)
+
+build_one() { # srcdir name configure-args... ; builds out of tree
+  local src=$1 name=$2; shift 2
+  local b=$VEXA_BUILD/deps-build/$triple/$name
+  rm -rf "$b"; mkdir -p "$b"
+  (cd "$b" && CFLAGS="-O2" "$src/configure" --host="$triple" --prefix="$prefix" \
+      --disable-shared --enable-static "$@" >configure.log 2>&1) || { tail -30 "$b/configure.log" >&2; exit 1; }
+  echo "$b"
+}
+
+echo "build-libs: building libmp3lame for $triple" >&2
+b=$(build_one "$lame_src" lame --disable-frontend --disable-decoder --disable-gtktest)
+make -C "$b" -j"$jobs" >"$b/make.log" 2>&1 || { tail -30 "$b/make.log" >&2; exit 1; }
+make -C "$b/libmp3lame" install >/dev/null
+make -C "$b/include" install >/dev/null
+
+echo "build-libs: building libtwolame for $triple" >&2
+b=$(build_one "$twolame_src" twolame --disable-sndfile)
+make -C "$b/libtwolame" -j"$jobs" >"$b/make.log" 2>&1 || { tail -30 "$b/make.log" >&2; exit 1; }
+make -C "$b/libtwolame" install >/dev/null
+
+touch "$stamp"
+echo "build-libs: done, $prefix" >&2

@@ -1,0 +1,58 @@
+// Test helper: runs a table of command lines the way the program runs its encoders
+// (CreateProcessA with the line as given, high priority class, wait, exit code), one
+// Wine start for the whole table. Each process's output goes to <dir>\<id>.out.
+//   runcases.exe <cases file> <results file> <output dir>
+// cases: one "<id><TAB><command line>" a line; results: "<id><TAB><exit code><TAB><ms>".
+#include <windows.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: runcases <cases> <results> <output dir>\n");
+    return 2;
+  }
+  std::ifstream cases(argv[1]);
+  std::ofstream results(argv[2]);
+  if (!cases || !results) {
+    std::fprintf(stderr, "runcases: cannot open the cases or results file\n");
+    return 2;
+  }
+  std::string line;
+  while (std::getline(cases, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const size_t tab = line.find('\t');
+    if (tab == std::string::npos) continue;
+    const std::string id = line.substr(0, tab);
+    std::string command = line.substr(tab + 1);
+    const std::string outPath = std::string(argv[3]) + "\\" + id + ".out";
+    SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+    HANDLE out = CreateFileA(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESHOWWINDOW | STARTF_USESTDHANDLES;
+    si.wShowWindow = SW_HIDE;
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    si.hStdOutput = out;
+    si.hStdError = out;
+    PROCESS_INFORMATION pi = {};
+    const DWORD t0 = GetTickCount();
+    long code = -1;
+    if (CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, HIGH_PRIORITY_CLASS, nullptr, nullptr, &si, &pi)) {
+      WaitForSingleObject(pi.hProcess, INFINITE);
+      DWORD c = 0;
+      GetExitCodeProcess(pi.hProcess, &c);
+      code = static_cast<long>(c);
+      CloseHandle(pi.hThread);
+      CloseHandle(pi.hProcess);
+    }
+    const DWORD ms = GetTickCount() - t0;
+    if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
+    results << id << '\t' << code << '\t' << ms << '\n';
+    results.flush();
+  }
+  return 0;
+}
