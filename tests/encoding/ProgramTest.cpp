@@ -54,9 +54,9 @@ HWND findChild(HWND parent, const std::function<bool(HWND)>& want) {
     return ctx.found;
 }
 
-// A top-level window of the process that satisfies `want`, waited for up to 20 s.
+// A top-level window of the process that satisfies `want`, waited for.
 HWND waitForWindow(DWORD pid, const std::function<bool(HWND)>& want) {
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < 1200; ++i) {  // up to 60 s: a real encoder may be at work
         struct Ctx {
             DWORD pid;
             const std::function<bool(HWND)>* want;
@@ -127,6 +127,18 @@ public:
         HWND savedir = findChild(group, [](HWND h) { return className(h) == "Static"; });
         ASSERT_NE(savedir, nullptr);
         SendMessageW(savedir, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(widen(dir).c_str()));
+    }
+    // Clicks a radio button by its caption (as a person would, through the button).
+    void choose(const std::string& caption) {
+        HWND radio = findChild(main_, [&](HWND h) { return className(h) == "Button" && text(h) == caption; });
+        ASSERT_NE(radio, nullptr) << caption;
+        SendMessageW(radio, BM_CLICK, 0, 0);
+    }
+    void chooseBitrate(int index) {
+        HWND group = findChild(main_, [](HWND h) { return text(h) == "Bitrate : "; });
+        HWND bits = findChild(group, [](HWND h) { return className(h) == "ListBox"; });
+        ASSERT_NE(bits, nullptr);
+        SendMessageW(bits, LB_SETCURSEL, index, 0);
     }
     void pressEncode() {
         HWND encode = findChild(main_, [](HWND h) { return text(h) == "Encode the wave file(s)"; });
@@ -206,4 +218,47 @@ TEST(Program, LowBatchEndsWithAllDoneAndExitsWithZero) {
     PostMessageA(p.main(), WM_CLOSE, 0, 0);
     EXPECT_EQ(p.exitCode(), 0);
     EXPECT_FALSE(fake::exists(fake::winDir() + "Codec.EXE"));
+}
+
+// The whole road with the real encoders: run by real_batch.sh, which makes the waves,
+// installs the encoders and decodes every output on the Linux side afterwards.
+TEST(Program, RealEncodersEveryQualityAndLayer) {
+    char folder[MAX_PATH];
+    const DWORD n = GetEnvironmentVariableA("VEXA_REAL_DIR", folder, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) GTEST_SKIP() << "run by real_batch.sh";
+    const std::string dir = std::string(folder) + "\\";
+    struct Case {
+        const char* name;
+        const char* quality;
+        const char* layer;
+        const char* mode;
+        int bits;
+    } cases[] = {
+        {"high-stereo-128", "High (slow)", "Layer III", "Stereo", 6},
+        {"high-mono-64", "High (slow)", "Layer III", "Mono", 2},
+        {"low-l1-stereo-192", "Low (quick)", "Layer I", "Stereo", 8},
+        {"low-l2-joint-128", "Low (quick)", "Layer II", "Joint Stereo", 6},
+        {"low-l2-dual-192", "Low (quick)", "Layer II", "Dual mono", 8},
+        {"low-l3-mono-128", "Low (quick)", "Layer III", "Mono", 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string out = dir + c.name + "\\";
+        ASSERT_TRUE(CreateDirectoryA(out.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+        Program p;
+        ASSERT_NE(p.main(), nullptr);
+        p.choose("Low (quick)");  // the layer and mode radios are enabled in Low only
+        p.choose(c.layer);
+        p.choose(c.mode);
+        p.choose(c.quality);
+        p.chooseBitrate(c.bits);
+        p.addEntry(dir, "tone440.wav");
+        p.addEntry(dir, "tone880.wav");
+        p.setOutputDir(out);
+        p.pressEncode();
+        const MessageBoxSeen box = answerMessageBox(p.pid());
+        EXPECT_EQ(box.text, "All done !!");
+        PostMessageA(p.main(), WM_CLOSE, 0, 0);
+        EXPECT_EQ(p.exitCode(), 0);
+    }
 }
