@@ -32,12 +32,12 @@ int main(int argc, char** argv) {
     QueryPerformanceFrequency(&f);
     QueryPerformanceCounter(&t0);
     p.pressEncode();
-    const drive::MessageBoxSeen box = drive::answerMessageBox(p.pid(), 2);
+    const drive::MessageBoxSeen box = drive::answerMessageBox(p.pid(), 2, 30 * 60 * 1000);
     QueryPerformanceCounter(&t1);
     PostMessageA(p.main(), WM_CLOSE, 0, 0);
     p.exitCode();
     if (box.text != "All done !!") {
-        std::fprintf(stderr, "the batch ended with \"%s\"\n", box.text.c_str());
+        std::fprintf(stderr, "the batch ended with \"%s\" (%s)\n", box.text.c_str(), box.title.c_str());
         return 1;
     }
     std::printf("%.3f\n", static_cast<double>(t1.QuadPart - t0.QuadPart) / f.QuadPart);

@@ -2,9 +2,13 @@
 # Batch benchmark: 50 short waves encoded in Low quality (Layer III, Stereo, 128 kbit/s)
 #   A: through the real program (status dialog, process start, file checks per entry);
 #   B: the same 50 encoder command lines run one after another by a plain batch file
-#      under Wine's cmd.
+#      under Wine's cmd;
+#   C: the same batch file, each line started as the program must start an encoder:
+#      `start /wait /high` (high priority, a console of its own: CreateProcess flags 0x90).
 # Side by side in one run, alternating, ROUNDS times (default 2); the best of each is
-# compared. Aim: A/B <= 1.10.
+# compared. Aim: A/B <= 1.10. Under Wine a new console costs a process of its own
+# (about 1 s here), so A/B mostly measures that; A/C is what the program adds itself
+# (status dialog, file checks).
 set -euo pipefail
 . "$(dirname "$0")/../../scripts/env.sh"
 rounds=${ROUNDS:-2}
@@ -40,23 +44,33 @@ out=$(win "$work/out")
 for i in $(seq -w 1 $count); do
   printf 'C:\\windows\\Codec.exe "%s\\w%s.wav" "%s\\w%s.mp3" -M0 -B64\r\n' "$wav" "$i" "$out" "$i"
 done > "$work/batch.bat"
+sed 's/^C:/start "" \/wait \/high C:/' "$work/batch.bat" > "$work/consoles.bat"
 
-a_best="" b_best=""
+# Seconds a batch file takes under Wine's cmd, its outputs checked.
+script_run() {
+  rm -f "$work/out"/*
+  cp -f "$windir/MP3.DAT" "$windir/Codec.EXE"
+  local t0 t1
+  t0=$(date +%s.%N)
+  "$VEXA_WINE" cmd /c "$(win "$1")" >/dev/null 2>&1
+  t1=$(date +%s.%N)
+  rm -f "$windir/Codec.EXE"
+  [ "$(ls "$work/out" | wc -l)" = $count ] || { echo "script run $1: outputs missing" >&2; exit 1; }
+  awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }'
+}
+best() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b < a + 0) ? b : a }'; }
+
+a_best="" b_best="" c_best=""
 for r in $(seq 1 "$rounds"); do
   rm -f "$work/out"/*
   a=$("$VEXA_WINE" "$VEXA_WIN_BUILD/bench/batch/bench_batch_driver.exe" "$wav" $count "$out" | tr -d '\r')
   [ "$(ls "$work/out" | wc -l)" = $count ] || { echo "program run: outputs missing"; exit 1; }
-  rm -f "$work/out"/*
-  cp -f "$windir/MP3.DAT" "$windir/Codec.EXE"
-  t0=$(date +%s.%N)
-  "$VEXA_WINE" cmd /c "$(win "$work/batch.bat")" >/dev/null 2>&1
-  t1=$(date +%s.%N)
-  rm -f "$windir/Codec.EXE"
-  b=$(awk "BEGIN { print $t1 - $t0 }")
-  [ "$(ls "$work/out" | wc -l)" = $count ] || { echo "script run: outputs missing"; exit 1; }
-  printf 'round %d: program %.2f s, plain script %.2f s\n' "$r" "$a" "$b"
-  a_best=$(awk "BEGIN { print (\"$a_best\" == \"\" || $a < $a_best + 0) ? $a : $a_best }")
-  b_best=$(awk "BEGIN { print (\"$b_best\" == \"\" || $b < $b_best + 0) ? $b : $b_best }")
+  b=$(script_run "$work/batch.bat")
+  c=$(script_run "$work/consoles.bat")
+  printf 'round %d: program %.2f s, plain script %.2f s, script with consoles %.2f s\n' "$r" "$a" "$b" "$c"
+  a_best=$(best "$a_best" "$a"); b_best=$(best "$b_best" "$b"); c_best=$(best "$c_best" "$c")
 done
-ratio=$(awk "BEGIN { print $a_best / $b_best }")
-printf 'best: program %.2f s, plain script %.2f s, ratio %.3f (aim <= 1.10)\n' "$a_best" "$b_best" "$ratio"
+awk -v a="$a_best" -v b="$b_best" -v c="$c_best" 'BEGIN {
+  printf "best: program %.2f s, plain script %.2f s, script with consoles %.2f s\n", a, b, c
+  printf "program / plain script: %.3f (aim <= 1.10)\n", a / b
+  printf "program / script with consoles: %.3f\n", a / c }'

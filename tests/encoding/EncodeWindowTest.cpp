@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "FakeEncoder.h"
@@ -541,6 +542,67 @@ TEST_F(EncodeTest, NothingSelectedIsAListError) {
         // Low made its codec copy before it read the lists; it stays until the next Low batch.
         EXPECT_EQ(fake::exists(fake::winDir() + "Codec.EXE"), !c.high);
     }
+}
+
+// A short real wave file (16-bit PCM stereo, 44.1 kHz, silence) the media player can open.
+void writeWave(const std::string& path, int frames) {
+    auto u32 = [](std::string& s, std::uint32_t v) { for (int i = 0; i < 4; ++i) s += static_cast<char>(v >> (8 * i)); };
+    auto u16 = [](std::string& s, std::uint16_t v) { s += static_cast<char>(v); s += static_cast<char>(v >> 8); };
+    const std::uint32_t bytes = static_cast<std::uint32_t>(frames) * 4;
+    std::string w = "RIFF";
+    u32(w, 36 + bytes);
+    w += "WAVEfmt ";
+    u32(w, 16);
+    u16(w, 1);
+    u16(w, 2);
+    u32(w, 44100);
+    u32(w, 44100 * 4);
+    u16(w, 4);
+    u16(w, 16);
+    w += "data";
+    u32(w, bytes);
+    w += std::string(bytes, '\0');
+    fake::writeFile(path, w);
+}
+
+// The preview device is closed by a batch, and left alone when there is nothing to encode.
+TEST_F(EncodeTest, BatchClosesThePreview) {
+    const std::string src = wave("P", "p.wav");
+    writeWave(src + "preview.wav", 44100);
+    w.Player.FileName = src + "preview.wav";
+    try {
+        w.Player.Open();
+    } catch (const forms::EMCIDeviceError& e) {
+        GTEST_SKIP() << "the media player cannot open a wave here: " << e.what();
+    }
+    ASSERT_TRUE(w.Player.IsOpen());
+    w.Encode.Click();  // empty list
+    EXPECT_EQ(texts(), std::vector<std::string>{"You have to add files before Encoding"});
+    EXPECT_TRUE(w.Player.IsOpen());
+    messages.clear();
+    add(src, "p.wav");
+    w.Encode.Click();
+    EXPECT_FALSE(w.Player.IsOpen());
+    expectAllDone();
+}
+
+// The finish gives the main window the focus and reads the browser's file list again,
+// with or without failures.
+TEST_F(EncodeTest, FinishFocusesAndReadsTheFileListAgain) {
+    const std::string src = wave("F", "f1.wav");
+    wave("F", "f2.wav");
+    w.Files.SetDirectory(src);
+    ASSERT_EQ(w.Files.Items(), (std::vector<std::string>{"f1.wav", "f2.wav"}));
+    fake::EnvVar skip("VEXA_FAKE_SKIP", "f2.wav");
+    w.Delete.SetChecked(true);
+    add(src, "f1.wav");
+    add(src, "f2.wav");
+    SetFocus(nullptr);
+    w.Encode.Click();
+    EXPECT_EQ(w.Files.Items(), std::vector<std::string>{"f2.wav"});  // f1.wav was encoded and deleted
+    const HWND focus = GetFocus();
+    EXPECT_TRUE(focus == w.Handle() || IsChild(w.Handle(), focus));
+    EXPECT_EQ(w.files2.Items(), std::vector<std::string>{"f2.wav"});
 }
 
 // Last: ends the (test's) program loop.

@@ -57,8 +57,8 @@ HWND findChild(HWND parent, const std::function<bool(HWND)>& want) {
     return ctx.found;
 }
 
-HWND waitForWindow(DWORD pid, const std::function<bool(HWND)>& want, int pollMs) {
-    const DWORD end = GetTickCount() + 60000;  // a real encoder may be at work
+HWND waitForWindow(DWORD pid, const std::function<bool(HWND)>& want, int pollMs, DWORD timeoutMs) {
+    const DWORD end = GetTickCount() + timeoutMs;
     do {
         struct Ctx {
             DWORD pid;
@@ -81,11 +81,15 @@ HWND waitForWindow(DWORD pid, const std::function<bool(HWND)>& want, int pollMs)
     return nullptr;
 }
 
-MessageBoxSeen answerMessageBox(DWORD pid, int pollMs) {
-    HWND box = waitForWindow(pid, [](HWND h) { return className(h) == "#32770"; }, pollMs);
+MessageBoxSeen answerMessageBox(DWORD pid, int pollMs, DWORD timeoutMs) {
+    HWND box = waitForWindow(pid, [](HWND h) { return className(h) == "#32770"; }, pollMs, timeoutMs);
     if (!box) return {"(none)", ""};
     MessageBoxSeen seen{text(box), ""};
-    if (HWND t = GetDlgItem(box, 0xFFFF)) seen.text = text(t);  // the box's text
+    // The box's text control; a quick poll may see the box before it is filled.
+    for (int i = 0; i < 200 && seen.text.empty(); ++i) {
+        if (HWND t = GetDlgItem(box, 0xFFFF)) seen.text = text(t);
+        if (seen.text.empty()) Sleep(10);
+    }
     PostMessageA(box, WM_COMMAND, IDOK, 0);
     return seen;
 }

@@ -14,14 +14,15 @@ std::string programPath();
 std::string text(HWND h);       // another process's window text, read without a message
 std::string className(HWND h);
 HWND findChild(HWND parent, const std::function<bool(HWND)>& want);
-// A visible top-level window of the process that satisfies `want`, polled every `pollMs` up to 60 s.
-HWND waitForWindow(DWORD pid, const std::function<bool(HWND)>& want, int pollMs = 50);
+// A visible top-level window of the process that satisfies `want`, polled every `pollMs`
+// for up to `timeoutMs`; nullptr when none came.
+HWND waitForWindow(DWORD pid, const std::function<bool(HWND)>& want, int pollMs = 50, DWORD timeoutMs = 60000);
 
 struct MessageBoxSeen {
     std::string title, text;
 };
 // Waits for the program's message box, reads it and presses OK.
-MessageBoxSeen answerMessageBox(DWORD pid, int pollMs = 50);
+MessageBoxSeen answerMessageBox(DWORD pid, int pollMs = 50, DWORD timeoutMs = 60000);
 
 class Program {
 public:
