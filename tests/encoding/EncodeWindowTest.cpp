@@ -129,16 +129,13 @@ struct Settings {
     const char* tail;    // what follows the paths (Low) or the encoder (High)
 };
 
-// Every mode, every layer, the joint bits, 94 and 320 kbit/s, and the four examples.
+// Every mode, every layer, the joint bits, 94 and 320 kbit/s (the four examples have their own test).
 const Settings kSettings[] = {
-    {"High Stereo 128", true, &TInstalize::Stereo, 6, -1, &TInstalize::Layer3, "mp3", " -QUIT -128 -PRIO=HIGHEST "},
-    {"High Mono 48", true, &TInstalize::Mono, 0, -1, &TInstalize::Layer3, "mp3", " -QUIT -48 -MONO -PRIO=HIGHEST "},
     {"High Stereo 94, Layer I checked", true, &TInstalize::Stereo, 4, -1, &TInstalize::Layer1, "mp3",
      " -QUIT -94 -PRIO=HIGHEST "},
     {"High Mono 320", true, &TInstalize::Mono, 11, -1, &TInstalize::Layer3, "mp3", " -QUIT -320 -MONO -PRIO=HIGHEST "},
-    {"Low Joint 16 128 II", false, &TInstalize::Joints, 6, -1, &TInstalize::Layer2, "mp2", " -M1 -B64 -N16 -L2"},
-    {"Low Mono 128 III", false, &TInstalize::Mono, 6, -1, &TInstalize::Layer3, "mp3", " -M3 -B128"},
-    {"Low Stereo 128 III", false, &TInstalize::Stereo, 6, -1, &TInstalize::Layer3, "mp3", " -M0 -B64"},
+    {"Low Stereo 128 III: empty switches add nothing", false, &TInstalize::Stereo, 6, -1, &TInstalize::Layer3, "mp3",
+     " -M0 -B64"},
     {"Low Stereo 94 I", false, &TInstalize::Stereo, 4, -1, &TInstalize::Layer1, "mpg", " -M0 -B47 -L1"},
     {"Low Mono 94 II", false, &TInstalize::Mono, 4, -1, &TInstalize::Layer2, "mp2", " -M3 -B94 -L2"},
     {"Low Dual 320 III", false, &TInstalize::Dual, 11, -1, &TInstalize::Layer3, "mp3", " -M2 -B160"},
@@ -178,6 +175,57 @@ TEST_F(EncodeTest, SettingsGiveTheirCommandLines) {
         expectAllDone();
     }
     EXPECT_FALSE(fake::exists("C:\\hmm.txt"));  // the tail is only text on the command line
+}
+
+// The four example command lines, byte for byte, with the song at C:\Wave\song.wav and
+// the output folder C:\Out\ (made for the test and removed afterwards).
+TEST_F(EncodeTest, TheFourExampleCommandLines) {
+    const bool hadWave = fake::exists("C:\\Wave"), hadOut = fake::exists("C:\\Out");
+    CreateDirectoryA("C:\\Wave", nullptr);
+    CreateDirectoryA("C:\\Out", nullptr);
+    struct Cleanup {
+        bool wave, out;
+        ~Cleanup() {
+            for (const char* f : {"C:\\Wave\\song.wav", "C:\\Wave\\song.mp3", "C:\\Out\\song.mp3", "C:\\Out\\song.mp2"})
+                DeleteFileA(f);
+            if (!wave) RemoveDirectoryA("C:\\Wave");
+            if (!out) RemoveDirectoryA("C:\\Out");
+        }
+    } cleanup{hadWave, hadOut};
+    fake::writeFile("C:\\Wave\\song.wav", "wave");
+    w.Savedir.SetCaption("C:\\Out\\");
+    struct Example {
+        bool high;
+        forms::RadioButton TInstalize::*mode;
+        int bits;
+        forms::RadioButton TInstalize::*layer;
+        const char* line;  // after WinDir
+    } examples[] = {
+        {true, &TInstalize::Stereo, 6, &TInstalize::Layer3,
+         "Bladeenc.exe -QUIT -128 -PRIO=HIGHEST \"C:\\Wave\\song.wav\" >> C:\\hmm.txt"},
+        {true, &TInstalize::Mono, 0, &TInstalize::Layer3,
+         "Bladeenc.exe -QUIT -48 -MONO -PRIO=HIGHEST \"C:\\Wave\\song.wav\" >> C:\\hmm.txt"},
+        {false, &TInstalize::Joints, 6, &TInstalize::Layer2,
+         "Codec.exe \"C:\\Wave\\song.wav\" \"C:\\Out\\song.mp2\" -M1 -B64 -N16 -L2"},
+        {false, &TInstalize::Mono, 6, &TInstalize::Layer3,
+         "Codec.exe \"C:\\Wave\\song.wav\" \"C:\\Out\\song.mp3\" -M3 -B128"},
+    };
+    for (const Example& e : examples) {
+        SCOPED_TRACE(e.line);
+        DeleteFileA((dir / "log.txt").c_str());
+        messages.clear();
+        w.Low.SetChecked(true);
+        (w.*e.layer).SetChecked(true);
+        (w.*e.mode).SetChecked(true);
+        w.Bits.SetItemIndex(e.bits);
+        if (e.high) w.High.SetChecked(true);
+        add("C:\\Wave\\", "song.wav");
+        w.Encode.Click();
+        const std::vector<fake::Run> r = runs();
+        ASSERT_EQ(r.size(), 1u);
+        EXPECT_EQ(r[0].commandLine, fake::winDir() + e.line);
+        expectAllDone();
+    }
 }
 
 // High has no switch for Joint Stereo and Dual mono: the previous job's mode switch stays.
