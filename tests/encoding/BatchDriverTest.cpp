@@ -191,7 +191,9 @@ TEST(BatchDriver, DeleteOnlyWhatWasEncoded) {
         EXPECT_FALSE(h.has("C:\\B\\Two.wav"));
         EXPECT_EQ(h.content(out), c.encoded ? "encoded C:\\A\\One.WAV" : (c.staleOutput ? "old output" : "(missing)"));
         // A stale file beside the source is never moved over the output.
-        if (c.high && c.staleOutput && !c.encoderWrites) EXPECT_EQ(h.content("C:\\A\\One.mp3"), "old beside");
+        if (c.high && c.staleOutput && !c.encoderWrites) {
+            EXPECT_EQ(h.content("C:\\A\\One.mp3"), "old beside");
+        }
     }
 }
 

@@ -14,6 +14,37 @@ std::wstring widen(const std::string& s) {
     return w;
 }
 
+struct ChildSearch {
+    const std::function<bool(HWND)>* want;
+    HWND found;
+};
+
+BOOL CALLBACK childVisit(HWND h, LPARAM p) {
+    auto* c = reinterpret_cast<ChildSearch*>(p);
+    if ((*c->want)(h)) {
+        c->found = h;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+struct TopSearch {
+    DWORD pid;
+    const std::function<bool(HWND)>* want;
+    HWND found;
+};
+
+BOOL CALLBACK topVisit(HWND h, LPARAM p) {
+    auto* c = reinterpret_cast<TopSearch*>(p);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(h, &owner);
+    if (owner == c->pid && IsWindowVisible(h) && (*c->want)(h)) {
+        c->found = h;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 HWND listIn(HWND main, const char* group) {
     HWND g = findChild(main, [&](HWND h) { return text(h) == group; });
     return g ? findChild(g, [](HWND h) { return className(h) == "ListBox"; }) : nullptr;
@@ -42,39 +73,16 @@ std::string className(HWND h) {
 }
 
 HWND findChild(HWND parent, const std::function<bool(HWND)>& want) {
-    struct Ctx {
-        const std::function<bool(HWND)>* want;
-        HWND found;
-    } ctx{&want, nullptr};
-    EnumChildWindows(parent, [](HWND h, LPARAM p) -> BOOL {
-        auto* c = reinterpret_cast<Ctx*>(p);
-        if ((*c->want)(h)) {
-            c->found = h;
-            return FALSE;
-        }
-        return TRUE;
-    }, reinterpret_cast<LPARAM>(&ctx));
+    ChildSearch ctx{&want, nullptr};
+    EnumChildWindows(parent, childVisit, reinterpret_cast<LPARAM>(&ctx));
     return ctx.found;
 }
 
 HWND waitForWindow(DWORD pid, const std::function<bool(HWND)>& want, int pollMs, DWORD timeoutMs) {
     const DWORD end = GetTickCount() + timeoutMs;
     do {
-        struct Ctx {
-            DWORD pid;
-            const std::function<bool(HWND)>* want;
-            HWND found;
-        } ctx{pid, &want, nullptr};
-        EnumWindows([](HWND h, LPARAM p) -> BOOL {
-            auto* c = reinterpret_cast<Ctx*>(p);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(h, &owner);
-            if (owner == c->pid && IsWindowVisible(h) && (*c->want)(h)) {
-                c->found = h;
-                return FALSE;
-            }
-            return TRUE;
-        }, reinterpret_cast<LPARAM>(&ctx));
+        TopSearch ctx{pid, &want, nullptr};
+        EnumWindows(topVisit, reinterpret_cast<LPARAM>(&ctx));
         if (ctx.found) return ctx.found;
         Sleep(pollMs);
     } while (static_cast<LONG>(end - GetTickCount()) > 0);
