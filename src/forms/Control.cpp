@@ -5,7 +5,6 @@
 #include "forms/Form.h"
 #include "forms/Menus.h"
 
-#include <commctrl.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -21,12 +20,6 @@ const char* const kObjectProp = "VexaControl";
 // Handler nesting since the last window-procedure entry. A window procedure starts a
 // new boundary, so errors never travel across one.
 int g_depth = 0;
-
-struct BoundaryScope {
-    int saved;
-    BoundaryScope() : saved(g_depth) { g_depth = 0; }
-    ~BoundaryScope() { g_depth = saved; }
-};
 
 void report(const char* what) {
     app().ShowException(what ? what : "");
@@ -68,6 +61,9 @@ HFONT fontHandle(const FontSpec& f) {
 // ---------------------------------------------------------------- dispatcher
 
 bool insideHandler() { return g_depth > 0; }
+
+HandlerBoundary::HandlerBoundary() : saved_(g_depth) { g_depth = 0; }
+HandlerBoundary::~HandlerBoundary() { g_depth = saved_; }
 
 void guarded(const std::function<void()>& body) {
     if (!body) return;
@@ -113,7 +109,7 @@ LRESULT CALLBACK ownClassProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         c = reinterpret_cast<Control*>(GetWindowLongPtrA(h, GWLP_USERDATA));
     }
     if (!c) return DefWindowProcA(h, msg, wp, lp);
-    BoundaryScope scope;
+    HandlerBoundary boundary;
     LRESULT r = 0;
     try {
         if (!commonMessage(c, msg, wp, lp, r)) r = c->wndProc(msg, wp, lp);
@@ -126,13 +122,18 @@ LRESULT CALLBACK ownClassProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     return r;
 }
 
-LRESULT CALLBACK subclassProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
-    auto* c = reinterpret_cast<Control*>(data);
+// Controls of system classes: our procedure in front of the class's own. The layer keeps
+// the class's procedure in the object and chains to it, instead of the common-controls
+// subclass helpers: loading that library costs Wine about a fifth of the program's start.
+LRESULT CALLBACK subclassProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    auto* c = static_cast<Control*>(GetPropA(h, kObjectProp));
+    if (!c) return DefWindowProcA(h, msg, wp, lp);
     if (msg == WM_NCDESTROY) {
+        WNDPROC original = c->original_;
         c->detach();
-        return DefSubclassProc(h, msg, wp, lp);
+        return CallWindowProcA(original, h, msg, wp, lp);
     }
-    BoundaryScope scope;
+    HandlerBoundary boundary;
     try {
         LRESULT r = 0;
         if (msg != WM_GETFONT && commonMessage(c, msg, wp, lp, r)) return r;
@@ -173,7 +174,8 @@ void Control::attach(HWND h, bool ownClass) {
     if (ownClass) {
         SetWindowLongPtrA(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     } else {
-        SetWindowSubclass(h, subclassProc, 1, reinterpret_cast<DWORD_PTR>(this));
+        original_ = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrA(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(subclassProc)));
     }
 }
 
@@ -183,7 +185,9 @@ void Control::detach() {
     if (ownClass_) {
         SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
     } else {
-        RemoveWindowSubclass(hwnd_, subclassProc, 1);
+        // Only put the class's procedure back if ours is still the one in front.
+        if (GetWindowLongPtrA(hwnd_, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(subclassProc))
+            SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original_));
     }
     hwnd_ = nullptr;
 }
@@ -225,7 +229,7 @@ void Control::create(Control* parent, const char* cls, DWORD style, DWORD exStyl
 
 LRESULT Control::defaultProc(UINT msg, WPARAM wp, LPARAM lp) {
     if (ownClass_) return DefWindowProcA(hwnd_, msg, wp, lp);
-    return DefSubclassProc(hwnd_, msg, wp, lp);
+    return CallWindowProcA(original_, hwnd_, msg, wp, lp);
 }
 
 LRESULT Control::wndProc(UINT msg, WPARAM wp, LPARAM lp) {
