@@ -40,6 +40,8 @@ Look label(Rect at, const char* caption, int characterHeight) {
     return l;
 }
 
+// The plain captions take their text's size; the five that show the job keep theirs.
+const LabelOptions kAutoSize{.autoSize = true};
 const LabelOptions kCentred{.align = LabelOptions::Center};
 
 } // namespace
@@ -47,10 +49,10 @@ const LabelOptions kCentred{.align = LabelOptions::Center};
 // Fixed-size labels: a longer path is cut off at the label's edge.
 TStatusform::TStatusform(Form* owner)
     : Form(statusLook(), owner),
-      Label1(*this, label({8, 16, 97, 20}, "Compressing:", 16)),
-      From(*this, label({8, 40, 31, 16}, "From", 13)),
+      Label1(*this, label({8, 16, 97, 20}, "Compressing:", 16), kAutoSize),
+      From(*this, label({8, 40, 31, 16}, "From", 13), kAutoSize),
       Input(*this, label({8, 56, 257, 13}, "Input", 11)),
-      Label3(*this, label({8, 72, 13, 13}, "To", 11)),
+      Label3(*this, label({8, 72, 13, 13}, "To", 11), kAutoSize),
       Output(*this, label({8, 88, 257, 13}, "Output", 11)),
       GroupBox1(*this, label({8, 120, 81, 41}, " Bitrate ", 11)),
       Bit(GroupBox1, label({8, 16, 65, 17}, "Bit", 11), kCentred),

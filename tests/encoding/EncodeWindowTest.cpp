@@ -275,8 +275,20 @@ TEST_F(EncodeTest, StatusDialogShowsTheJobWhileTheEncoderRuns) {
         {true, quoted(src + "Song.wav"), quoted(dir / "out\\Song.mp3"), "48 KBit/S", "Mono", "Layer III"},
         {false, src + "Song.wav", dir / "out\\Song.mpg", " 48 KBit/S", "Mono", "Layer I"},
     };
+    // Kept as artefacts when the test runs under the project's scripts.
+    char build[MAX_PATH];
+    const DWORD n = GetEnvironmentVariableA("VEXA_BUILD", build, MAX_PATH);
+    std::string shots;
+    if (n > 0 && n < MAX_PATH) {
+        shots = "Z:" + std::string(build) + "/screenshots/";
+        std::replace(shots.begin(), shots.end(), '/', '\\');
+        CreateDirectoryA(shots.c_str(), nullptr);
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.high ? "High" : "Low");
+        std::unique_ptr<fake::EnvVar> shot;
+        if (!shots.empty())
+            shot = std::make_unique<fake::EnvVar>("VEXA_FAKE_SHOT", shots + (c.high ? "status-high.bmp" : "status-low.bmp"));
         DeleteFileA((dir / "log.txt").c_str());
         messages.clear();
         w.Low.SetChecked(true);

@@ -9,6 +9,7 @@
  * (left,top,width,height), its client size (width,height), whether its owner is
  * enabled (-1: no owner), whether it is visible, the texts of its child windows
  * in order joined by "|", and their widths joined by ",".
+ * VEXA_FAKE_SHOT: a .bmp path; the status dialog as the screen shows it is saved there.
  * VEXA_FAKE_SKIP: write nothing when the source contains this text ("*": never write).
  * VEXA_FAKE_EXIT: the exit code (default 0). */
 #include <windows.h>
@@ -56,6 +57,50 @@ static void describeDialog(FILE* f) {
             c.widths);
 }
 
+/* The dialog's outer rectangle copied from the screen into a 24-bit BMP file. */
+static void screenshot(const char* path) {
+    HWND d = FindWindowA(NULL, "Compressing -= Please Wait =-");
+    RECT r;
+    HDC screen, mem;
+    HBITMAP bmp;
+    BITMAPINFO bi;
+    BITMAPFILEHEADER fh;
+    int w, h, stride;
+    unsigned char* bits;
+    FILE* f;
+    if (!d) return;
+    GetWindowRect(d, &r);
+    w = r.right - r.left;
+    h = r.bottom - r.top;
+    stride = (w * 3 + 3) & ~3;
+    screen = GetDC(NULL);
+    mem = CreateCompatibleDC(screen);
+    bmp = CreateCompatibleBitmap(screen, w, h);
+    SelectObject(mem, bmp);
+    BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    memset(&bi, 0, sizeof bi);
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 24;
+    bits = (unsigned char*)malloc((size_t)stride * h);
+    if (bits && GetDIBits(mem, bmp, 0, h, bits, &bi, DIB_RGB_COLORS) && (f = fopen(path, "wb"))) {
+        memset(&fh, 0, sizeof fh);
+        fh.bfType = 0x4D42;
+        fh.bfOffBits = sizeof fh + sizeof bi.bmiHeader;
+        fh.bfSize = fh.bfOffBits + (DWORD)(stride * h);
+        fwrite(&fh, sizeof fh, 1, f);
+        fwrite(&bi.bmiHeader, sizeof bi.bmiHeader, 1, f);
+        fwrite(bits, (size_t)stride, (size_t)h, f);
+        fclose(f);
+    }
+    free(bits);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    ReleaseDC(NULL, screen);
+}
+
 static int nextQuoted(const char** p, char* out, size_t size) {
     const char* open = strchr(*p, '"');
     const char* close;
@@ -93,6 +138,7 @@ int main(void) {
             fclose(f);
         }
     }
+    if (getenv("VEXA_FAKE_SHOT")) screenshot(getenv("VEXA_FAKE_SHOT"));
     if (nextQuoted(&p, source, sizeof source)) {
         if (!nextQuoted(&p, output, sizeof output)) {
             size_t n = strlen(source);
