@@ -1,4 +1,97 @@
-// The batch driver (placeholder until encoding is built).
-#include "app/Main.h"
+// The Encode command: the batch driver behind "Encode the wave file(s)".
+#include <windows.h>
 
-void TInstalize::EncodeClick(Component*) {}
+#include "app/Main.h"
+#include "encoding/BatchDriver.h"
+#include "encoding/FileChecks.h"
+#include "encoding/status.h"
+
+using namespace forms;
+
+namespace {
+
+const char* const kNothingToDo = "You have to add files before Encoding";
+const char* const kNoCodec = "Could not find file MP3.DAT.. Please reinstall.";
+const char* const kAllDone = "All done !!";
+
+// The main window and the file system as the batch sees them.
+class MainWindowHost : public encoding::BatchHost {
+public:
+    explicit MainWindowHost(TInstalize& w) : w_(w) {}
+    std::string listedName(int i) override { return w_.files2.Item(i); }
+    std::string fullPath(int i) override { return w_.Compfiles.Item(i); }
+    std::string outputDir() override { return w_.Savedir.Caption(); }
+    std::string channelMode() override { return ChannelMode; }
+    void prepareEncodeJob(const std::string& Exe, const std::string& Source, const std::string& Output,
+                          const std::string& BitrateText, const std::string& ModeText,
+                          const std::string& JointSwitch, const std::string& LayerText) override {
+        PrepareEncodeJob(Exe, Source, Output, BitrateText, ModeText, JointSwitch, LayerText);
+    }
+    encoding::FileState snapshot(const std::string& path) override { return encoding::snapshot(path); }
+    bool copyOver(const std::string& from, const std::string& to) override { return encoding::copyOver(from, to); }
+    bool deleteFile(const std::string& path) override { return encoding::deleteFile(path); }
+
+private:
+    TInstalize& w_;
+};
+
+} // namespace
+
+void TInstalize::EncodeClick(Component*) {
+    if (files2.Count() == 0) {
+        MessageDlg(kNothingToDo, MsgType::Information, mbOK);
+        return;
+    }
+    try {
+        Player.Close();
+    } catch (const forms::Exception&) {
+        // a failure to close the preview is not reported
+    }
+
+    encoding::BatchPlan plan;
+    plan.high = High.Checked();
+    plan.deleteWaves = !Keep.Checked();
+    if (plan.high) {
+        plan.exe = WinDir + "Bladeenc.exe";
+        plan.bitrateText = encoding::rateDigits(Bits.Item(Bits.ItemIndex()));
+        plan.layer = encoding::highLayerChoice();
+    } else {
+        // The codec runs from a fresh copy that lives only as long as the batch.
+        if (!CopyFileA((WinDir + "MP3.DAT").c_str(), (WinDir + "Codec.EXE").c_str(), FALSE)) {
+            MessageDlg(kNoCodec, MsgType::Error, mbOK);
+            app().Terminate(1);  // the program ends with exit code 1, nothing else runs
+            return;
+        }
+        plan.exe = WinDir + "Codec.exe";
+        plan.layer = encoding::lowLayerChoice(Layer1.Checked(), Layer2.Checked(), Layer3.Checked());
+        if (ChannelMode == encoding::kJointStereo) plan.jointSwitch = encoding::jointBitsSwitch(Joint.Item(Joint.ItemIndex()));
+        plan.bitrateText = Bits.Item(Bits.ItemIndex());
+    }
+    plan.count = files2.Count();
+
+    MainWindowHost host(*this);
+    const std::vector<bool> encoded = encoding::runBatch(plan, host);
+
+    // Finish: a batch with failures says which sources could not be encoded and keeps them listed.
+    const std::vector<int> failed = encoding::failedEntries(encoded);
+    if (failed.empty()) {
+        MessageDlg(kAllDone, MsgType::Information, mbOK);
+    } else {
+        std::vector<std::string> sources;
+        for (int i : failed) sources.push_back(Compfiles.Item(i));
+        MessageDlg(encoding::failureMessage(sources), MsgType::Error, mbOK);
+    }
+    SetFocus();
+    if (failed.empty()) {
+        Compfiles.Clear();
+        files2.Clear();
+    } else {
+        for (int i = static_cast<int>(encoded.size()) - 1; i >= 0; --i) {
+            if (!encoded[i]) continue;
+            Compfiles.Delete(i);
+            files2.Delete(i);
+        }
+    }
+    Files.Update();
+    if (!plan.high) DeleteFileA((WinDir + "Codec.exe").c_str());
+}

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Batch benchmark: 50 short waves encoded in Low quality (Layer III, Stereo, 128 kbit/s)
+#   A: through the real program (status dialog, process start, file checks per entry);
+#   B: the same 50 encoder command lines run one after another by a plain batch file
+#      under Wine's cmd;
+#   C: the same batch file, each line started as the program must start an encoder:
+#      `start /wait /high` (high priority, a console of its own: CreateProcess flags 0x90).
+# Side by side in one run, alternating, ROUNDS times (default 2); the best of each is
+# compared. Aim: A/B <= 1.10. Under Wine a new console costs a process of its own
+# (about 1 s here), so A/B mostly measures that; A/C is what the program adds itself
+# (status dialog, file checks).
+set -euo pipefail
+. "$(dirname "$0")/../../scripts/env.sh"
+rounds=${ROUNDS:-2}
+count=50
+trap vexa_cleanup EXIT
+vexa_display
+vexa_prefix
+vexa_wineserver
+cmake --build "$VEXA_WIN_BUILD" --target vexa codec Bladeenc bench_batch_driver -j2 >/dev/null
+bash "$VEXA_ROOT/scripts/install-into-prefix.sh"
+windir=$(vexa_windir)
+[ -f "$windir/MP3.DAT" ] || { echo "no MP3.DAT in the prefix"; exit 1; }
+
+work=$(mktemp -d "$VEXA_BUILD/bench-batch.XXXXXX")
+ini_saved=""
+if [ -f "$windir/KORVEX.INI" ]; then ini_saved=$work/KORVEX.INI; cp "$windir/KORVEX.INI" "$ini_saved"; fi
+finish() {
+  if [ -n "$ini_saved" ]; then cp "$ini_saved" "$windir/KORVEX.INI"; else rm -f "$windir/KORVEX.INI"; fi
+  rm -f "$windir/Codec.EXE"
+  rm -rf "$work"
+  vexa_cleanup
+}
+trap finish EXIT
+
+win() { echo "Z:$(echo "$1" | tr / '\\')"; }
+mkdir -p "$work/waves" "$work/out"
+for i in $(seq -w 1 $count); do
+  sox -n -r 44100 -b 16 -c 2 "$work/waves/w$i.wav" synth 1.0 sine $((200 + 10 * 10#$i)) gain -6
+done
+wav=$(win "$work/waves")
+out=$(win "$work/out")
+# The command lines the program builds (WinDir is C:\windows\ in the prefix).
+for i in $(seq -w 1 $count); do
+  printf 'C:\\windows\\Codec.exe "%s\\w%s.wav" "%s\\w%s.mp3" -M0 -B64\r\n' "$wav" "$i" "$out" "$i"
+done > "$work/batch.bat"
+sed 's/^C:/start "" \/wait \/high C:/' "$work/batch.bat" > "$work/consoles.bat"
+
+# Seconds a batch file takes under Wine's cmd, its outputs checked.
+script_run() {
+  rm -f "$work/out"/*
+  cp -f "$windir/MP3.DAT" "$windir/Codec.EXE"
+  local t0 t1
+  t0=$(date +%s.%N)
+  "$VEXA_WINE" cmd /c "$(win "$1")" >/dev/null 2>&1
+  t1=$(date +%s.%N)
+  rm -f "$windir/Codec.EXE"
+  [ "$(ls "$work/out" | wc -l)" = $count ] || { echo "script run $1: outputs missing" >&2; exit 1; }
+  awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }'
+}
+best() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b < a + 0) ? b : a }'; }
+
+a_best="" b_best="" c_best=""
+for r in $(seq 1 "$rounds"); do
+  rm -f "$work/out"/*
+  a=$("$VEXA_WINE" "$VEXA_WIN_BUILD/bench/batch/bench_batch_driver.exe" "$wav" $count "$out" | tr -d '\r')
+  [ "$(ls "$work/out" | wc -l)" = $count ] || { echo "program run: outputs missing"; exit 1; }
+  b=$(script_run "$work/batch.bat")
+  c=$(script_run "$work/consoles.bat")
+  printf 'round %d: program %.2f s, plain script %.2f s, script with consoles %.2f s\n' "$r" "$a" "$b" "$c"
+  a_best=$(best "$a_best" "$a"); b_best=$(best "$b_best" "$b"); c_best=$(best "$c_best" "$c")
+done
+awk -v a="$a_best" -v b="$b_best" -v c="$c_best" 'BEGIN {
+  printf "best: program %.2f s, plain script %.2f s, script with consoles %.2f s\n", a, b, c
+  printf "program / plain script: %.3f (aim <= 1.10)\n", a / b
+  printf "program / script with consoles: %.3f\n", a / c }'

@@ -1,0 +1,52 @@
+// The per-entry work of the Encode command, apart from the windows: output names,
+// the encoder job, the High move and the deletion of sources, and which entries
+// really were encoded. The main window and the file system are reached through
+// BatchHost. Win32-free.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "encoding/FileState.h"
+#include "encoding/SwitchTables.h"
+
+namespace encoding {
+
+class BatchHost {
+public:
+    virtual ~BatchHost() = default;
+    // Read again for every entry, as the command reads them.
+    virtual std::string listedName(int i) = 0;  // files2[i]
+    virtual std::string fullPath(int i) = 0;    // Compfiles[i]
+    virtual std::string outputDir() = 0;        // the caption of Savedir
+    virtual std::string channelMode() = 0;
+    // One job: fills EncodeJob, shows the status dialog, runs the encoder to its end.
+    virtual void prepareEncodeJob(const std::string& Exe, const std::string& Source, const std::string& Output,
+                                  const std::string& BitrateText, const std::string& ModeText,
+                                  const std::string& JointSwitch, const std::string& LayerText) = 0;
+    virtual FileState snapshot(const std::string& path) = 0;
+    virtual bool copyOver(const std::string& from, const std::string& to) = 0;
+    virtual bool deleteFile(const std::string& path) = 0;
+};
+
+// What the command works out once, before the first job.
+struct BatchPlan {
+    bool high = false;
+    bool deleteWaves = false;
+    std::string exe;          // WinDir + "Bladeenc.exe" or WinDir + "Codec.exe"
+    std::string bitrateText;  // High: the rate digits; Low: the whole Bits item
+    std::string jointSwitch;  // Low only
+    LayerChoice layer;        // High: "mp3"/"mp3"
+    int count = 0;            // the number of entries, taken once
+};
+
+// Runs every entry in order. Entry i succeeded when its encoded file is at its output
+// path after its job and that job wrote it; only then is its source deleted (when
+// asked), and never when the source is that very file. The High move keeps the file
+// beside the source when the copy fails, and neither copies nor deletes when the file
+// beside the source is the output file itself.
+std::vector<bool> runBatch(const BatchPlan& plan, BatchHost& host);
+
+// The entries that stay in the batch list: the failed ones, in order.
+std::vector<int> failedEntries(const std::vector<bool>& encoded);
+
+} // namespace encoding

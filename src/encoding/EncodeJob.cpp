@@ -1,0 +1,3 @@
+#include "encoding/EncodeJob.h"
+
+TEncodeJob EncodeJob;

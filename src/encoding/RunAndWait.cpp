@@ -1,0 +1,33 @@
+#include "encoding/RunAndWait.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+#include "encoding/SwitchTables.h"
+
+std::int32_t RunAndWait(const std::string& CommandLine, int ShowCommand, const std::string& ApplicationName) {
+    if (CommandLine.size() > encoding::kCommandLineLimit) return -1;
+    // CreateProcessA may write into its command line: hand it a copy.
+    char buffer[encoding::kCommandLineLimit + 1];
+    std::memcpy(buffer, CommandLine.c_str(), CommandLine.size() + 1);
+
+    STARTUPINFOA startup;
+    std::memset(&startup, 0, sizeof startup);
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = static_cast<WORD>(ShowCommand);
+
+    PROCESS_INFORMATION process;
+    std::memset(&process, 0, sizeof process);
+    const char* application = ApplicationName.empty() ? nullptr : ApplicationName.c_str();
+    if (!CreateProcessA(application, buffer, nullptr, nullptr, FALSE, HIGH_PRIORITY_CLASS | CREATE_NEW_CONSOLE,
+                        nullptr, nullptr, &startup, &process))
+        return -1;
+    CloseHandle(process.hThread);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hProcess);
+    return static_cast<std::int32_t>(code);
+}

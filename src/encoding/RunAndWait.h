@@ -1,0 +1,17 @@
+// Starts one encoder process and waits for its end (kernel32 only).
+#pragma once
+#include <cstdint>
+#include <string>
+
+// Runs `CommandLine` (at most kCommandLineLimit characters) with its console shown
+// (`ShowCommand` 1) or hidden (0), in the high priority class with a console of its
+// own, the caller's environment and current directory, and waits with no time-out.
+// Returns the process's exit code, or -1 when it could not be started.
+//
+// `ApplicationName`, when not empty, is the program that must run: without it the
+// system takes the first word of the command line, and an unquoted path with blanks
+// ("C:\Program Files\...") could start another program. The command-line text is
+// handed over unchanged either way. A longer command line is never cut short and
+// never run (-1): a cut one would name other files.
+std::int32_t RunAndWait(const std::string& CommandLine, int ShowCommand,
+                        const std::string& ApplicationName = std::string());

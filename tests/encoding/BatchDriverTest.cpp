@@ -1,0 +1,268 @@
+// The per-entry work of the Encode command against a small in-memory file system
+// (case-insensitive names, file identities, a clock) and a scripted encoder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <set>
+
+#include "encoding/BatchDriver.h"
+
+using namespace encoding;
+
+namespace {
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+std::string dirOf(const std::string& path) { return path.substr(0, path.find_last_of('\\') + 1); }
+
+struct Job {
+    std::string exe, source, output, bitrate, mode, joint, layer;
+};
+
+class MemoryHost : public BatchHost {
+public:
+    struct File {
+        std::uint64_t id, time;
+        std::string content;
+    };
+    std::set<std::string> dirs;        // lower case, with "\"
+    std::map<std::string, File> files;  // lower-case path -> file
+    std::vector<std::pair<std::string, std::string>> entries;  // files2, Compfiles
+    std::string savedir, mode = "Stereo";
+    std::vector<Job> jobs;
+    std::vector<std::string> deleted, copies;
+    std::set<std::string> encoderSkips;  // sources for which the encoder writes nothing
+    std::uint64_t clock = 1, nextId = 1;
+
+    void dir(const std::string& d) { dirs.insert(lower(d)); }
+    bool write(const std::string& path, const std::string& content) {
+        if (!dirs.count(lower(dirOf(path)))) return false;
+        auto it = files.find(lower(path));
+        if (it == files.end()) it = files.emplace(lower(path), File{nextId++, 0, ""}).first;
+        it->second.time = ++clock;
+        it->second.content = content;
+        return true;
+    }
+    std::string content(const std::string& path) const {
+        auto it = files.find(lower(path));
+        return it == files.end() ? "(missing)" : it->second.content;
+    }
+    bool has(const std::string& path) const { return files.count(lower(path)) != 0; }
+
+    std::string listedName(int i) override { return entries.at(i).first; }
+    std::string fullPath(int i) override { return entries.at(i).second; }
+    std::string outputDir() override { return savedir; }
+    std::string channelMode() override { return mode; }
+    void prepareEncodeJob(const std::string& Exe, const std::string& Source, const std::string& Output,
+                          const std::string& BitrateText, const std::string& ModeText,
+                          const std::string& JointSwitch, const std::string& LayerText) override {
+        jobs.push_back({Exe, Source, Output, BitrateText, ModeText, JointSwitch, LayerText});
+        if (encoderSkips.count(Source)) return;
+        const bool high = Exe.find("Bladeenc") != std::string::npos;
+        // High writes beside the source (last three characters -> "mp3"), Low at the output.
+        write(high ? Source.substr(0, Source.size() - 3) + "mp3" : Output, "encoded " + Source);
+    }
+    FileState snapshot(const std::string& path) override {
+        auto it = files.find(lower(path));
+        if (it == files.end()) return {};
+        return FileState{true, 1, it->second.id, it->second.time, it->second.content.size()};
+    }
+    bool copyOver(const std::string& from, const std::string& to) override {
+        copies.push_back(from + " -> " + to);
+        auto it = files.find(lower(from));
+        if (it == files.end()) return false;
+        const File source = it->second;
+        if (!write(to, source.content)) return false;
+        files[lower(to)].time = source.time;  // a copy keeps the last write time
+        return true;
+    }
+    bool deleteFile(const std::string& path) override {
+        deleted.push_back(path);
+        return files.erase(lower(path)) != 0;
+    }
+};
+
+BatchPlan lowPlan(int count, bool deleteWaves, const LayerChoice& layer = {"Layer II", "mp2"}) {
+    BatchPlan p;
+    p.high = false;
+    p.deleteWaves = deleteWaves;
+    p.exe = "C:\\WINDOWS\\Codec.exe";
+    p.bitrateText = "128 KBit/S";
+    p.jointSwitch = " -N12";
+    p.layer = layer;
+    p.count = count;
+    return p;
+}
+
+BatchPlan highPlan(int count, bool deleteWaves) {
+    BatchPlan p;
+    p.high = true;
+    p.deleteWaves = deleteWaves;
+    p.exe = "C:\\WINDOWS\\Bladeenc.exe";
+    p.bitrateText = "128";
+    p.layer = highLayerChoice();
+    p.count = count;
+    return p;
+}
+
+// Two source folders and an output folder, with one wave in each source folder.
+MemoryHost twoWaves() {
+    MemoryHost h;
+    h.dir("C:\\A\\");
+    h.dir("C:\\B\\");
+    h.dir("D:\\Out\\");
+    h.write("C:\\A\\One.WAV", "wave one");
+    h.write("C:\\B\\Two.wav", "wave two");
+    h.entries = {{"One.WAV", "C:\\A\\One.WAV"}, {"Two.wav", "C:\\B\\Two.wav"}};
+    h.savedir = "D:\\Out\\";
+    return h;
+}
+
+} // namespace
+
+TEST(BatchDriver, LowJobsGetTheirArgumentsInOrder) {
+    MemoryHost h = twoWaves();
+    h.mode = "Joint Stereo";
+    const std::vector<bool> ok = runBatch(lowPlan(2, false), h);
+    EXPECT_EQ(ok, (std::vector<bool>{true, true}));
+    ASSERT_EQ(h.jobs.size(), 2u);
+    EXPECT_EQ(h.jobs[0].exe, "C:\\WINDOWS\\Codec.exe");
+    EXPECT_EQ(h.jobs[0].source, "C:\\A\\One.WAV");
+    EXPECT_EQ(h.jobs[0].output, "D:\\Out\\One.mp2");
+    EXPECT_EQ(h.jobs[1].output, "D:\\Out\\Two.mp2");
+    EXPECT_EQ(h.jobs[1].bitrate, "128 KBit/S");
+    EXPECT_EQ(h.jobs[1].mode, "Joint Stereo");
+    EXPECT_EQ(h.jobs[1].joint, " -N12");
+    EXPECT_EQ(h.jobs[1].layer, "Layer II");
+    EXPECT_TRUE(h.copies.empty());  // the codec writes straight to the output
+    EXPECT_TRUE(h.deleted.empty());  // kept
+}
+
+TEST(BatchDriver, HighMovesTheResultAndPassesNoJointSwitch) {
+    MemoryHost h = twoWaves();
+    const std::vector<bool> ok = runBatch(highPlan(2, false), h);
+    EXPECT_EQ(ok, (std::vector<bool>{true, true}));
+    ASSERT_EQ(h.jobs.size(), 2u);
+    EXPECT_EQ(h.jobs[0].exe, "C:\\WINDOWS\\Bladeenc.exe");
+    EXPECT_EQ(h.jobs[0].output, "D:\\Out\\One.mp3");
+    EXPECT_EQ(h.jobs[0].bitrate, "128");
+    EXPECT_EQ(h.jobs[0].joint, "");
+    EXPECT_EQ(h.jobs[0].layer, "mp3");
+    EXPECT_EQ(h.content("D:\\Out\\One.mp3"), "encoded C:\\A\\One.WAV");
+    EXPECT_EQ(h.content("D:\\Out\\Two.mp3"), "encoded C:\\B\\Two.wav");
+    EXPECT_FALSE(h.has("C:\\A\\One.mp3"));  // moved, not copied
+    EXPECT_TRUE(h.has("C:\\A\\One.WAV"));
+}
+
+// Delete wave: a source goes only when its job wrote its encoded file.
+TEST(BatchDriver, DeleteOnlyWhatWasEncoded) {
+    struct Case {
+        const char* what;
+        bool high;
+        bool staleOutput;  // an output (and a file beside the source) from an earlier run
+        bool encoderWrites;
+        bool encoded;
+    } cases[] = {
+        {"Low encoded", false, false, true, true},
+        {"Low encoded over a stale output", false, true, true, true},
+        {"Low encoder wrote nothing", false, false, false, false},
+        {"Low stale output only", false, true, false, false},
+        {"High encoded", true, false, true, true},
+        {"High encoded over stale files", true, true, true, true},
+        {"High encoder wrote nothing", true, false, false, false},
+        {"High stale files only", true, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemoryHost h = twoWaves();
+        const std::string out = c.high ? "D:\\Out\\One.mp3" : "D:\\Out\\One.mp2";
+        if (c.staleOutput) {
+            h.write(out, "old output");
+            h.write("C:\\A\\One.mp3", "old beside");
+        }
+        if (!c.encoderWrites) h.encoderSkips.insert("C:\\A\\One.WAV");
+        const std::vector<bool> ok = runBatch(c.high ? highPlan(2, true) : lowPlan(2, true), h);
+        EXPECT_EQ(ok, (std::vector<bool>{c.encoded, true}));
+        EXPECT_EQ(h.has("C:\\A\\One.WAV"), !c.encoded);
+        EXPECT_FALSE(h.has("C:\\B\\Two.wav"));
+        EXPECT_EQ(h.content(out), c.encoded ? "encoded C:\\A\\One.WAV" : (c.staleOutput ? "old output" : "(missing)"));
+        // A stale file beside the source is never moved over the output.
+        if (c.high && c.staleOutput && !c.encoderWrites) {
+            EXPECT_EQ(h.content("C:\\A\\One.mp3"), "old beside");
+        }
+    }
+}
+
+// Output folder = the source's own folder (spelt differently): the High result stays
+// where it is, with no copy onto itself and no deletion.
+TEST(BatchDriver, HighIntoTheSourceFolderKeepsTheFile) {
+    MemoryHost h = twoWaves();
+    h.savedir = "c:\\a\\";
+    h.entries.resize(1);
+    const std::vector<bool> ok = runBatch(highPlan(1, true), h);
+    EXPECT_EQ(ok, std::vector<bool>{true});
+    EXPECT_TRUE(h.copies.empty());
+    EXPECT_EQ(h.content("C:\\A\\One.mp3"), "encoded C:\\A\\One.WAV");
+    EXPECT_EQ(h.deleted, std::vector<std::string>{"C:\\A\\One.WAV"});  // only the source
+}
+
+TEST(BatchDriver, HighCopyFailureKeepsTheFileBesideTheSource) {
+    MemoryHost h = twoWaves();
+    h.savedir = "D:\\Missing\\";
+    const std::vector<bool> ok = runBatch(highPlan(2, true), h);
+    EXPECT_EQ(ok, (std::vector<bool>{false, false}));
+    EXPECT_EQ(h.content("C:\\A\\One.mp3"), "encoded C:\\A\\One.WAV");
+    EXPECT_EQ(h.content("C:\\B\\Two.mp3"), "encoded C:\\B\\Two.wav");
+    EXPECT_TRUE(h.has("C:\\A\\One.WAV"));
+    EXPECT_TRUE(h.deleted.empty());
+}
+
+// A source that is its own output (a name already ending like the output, in the output
+// folder) is never deleted, even though its job wrote it.
+TEST(BatchDriver, NeverDeletesTheEncodedFileAsSource) {
+    MemoryHost h;
+    h.dir("C:\\A\\");
+    h.write("C:\\A\\take.mp3", "odd source");
+    h.entries = {{"take.mp3", "C:\\A\\take.mp3"}};
+    h.savedir = "C:\\A\\";
+    const std::vector<bool> ok = runBatch(lowPlan(1, true, {"Layer III", "mp3"}), h);
+    EXPECT_EQ(ok, std::vector<bool>{true});
+    EXPECT_EQ(h.content("C:\\A\\take.mp3"), "encoded C:\\A\\take.mp3");
+    EXPECT_TRUE(h.deleted.empty());
+}
+
+// Two sources with one name from different folders share one output path.
+TEST(BatchDriver, SameNameFromTwoFolders) {
+    for (bool high : {false, true}) {
+        SCOPED_TRACE(high ? "High" : "Low");
+        MemoryHost h = twoWaves();
+        h.write("C:\\B\\One.WAV", "wave one too");
+        h.entries = {{"One.WAV", "C:\\A\\One.WAV"}, {"One.WAV", "C:\\B\\One.WAV"}};
+        const std::string out = high ? "D:\\Out\\One.mp3" : "D:\\Out\\One.mp2";
+        std::vector<bool> ok = runBatch(high ? highPlan(2, true) : lowPlan(2, true), h);
+        EXPECT_EQ(ok, (std::vector<bool>{true, true}));
+        EXPECT_EQ(h.content(out), "encoded C:\\B\\One.WAV");  // the later job's result
+        EXPECT_FALSE(h.has("C:\\A\\One.WAV"));
+        EXPECT_FALSE(h.has("C:\\B\\One.WAV"));
+
+        // The second encoder writes nothing: the first result must not count for it.
+        MemoryHost g = twoWaves();
+        g.write("C:\\B\\One.WAV", "wave one too");
+        g.entries = h.entries;
+        g.encoderSkips.insert("C:\\B\\One.WAV");
+        ok = runBatch(high ? highPlan(2, true) : lowPlan(2, true), g);
+        EXPECT_EQ(ok, (std::vector<bool>{true, false}));
+        EXPECT_EQ(g.content(out), "encoded C:\\A\\One.WAV");
+        EXPECT_TRUE(g.has("C:\\B\\One.WAV"));
+    }
+}
+
+TEST(BatchDriver, FailedEntries) {
+    EXPECT_EQ(failedEntries({true, false, true, false, false}), (std::vector<int>{1, 3, 4}));
+    EXPECT_TRUE(failedEntries({true, true}).empty());
+    EXPECT_TRUE(failedEntries({}).empty());
+}

@@ -1,0 +1,169 @@
+#include "ProgramDriver.h"
+
+
+namespace drive {
+
+namespace {
+
+const char* const kMainCaption = "Korvanth's Vexa Encoder v1.0 Beta 3 (Build 20)";
+
+std::wstring widen(const std::string& s) {
+    std::wstring w(s.size() + 1, L'\0');
+    const int n = MultiByteToWideChar(CP_ACP, 0, s.c_str(), -1, &w[0], static_cast<int>(w.size()));
+    w.resize(n > 0 ? n - 1 : 0);
+    return w;
+}
+
+struct ChildSearch {
+    const std::function<bool(HWND)>* want;
+    HWND found;
+};
+
+BOOL CALLBACK childVisit(HWND h, LPARAM p) {
+    auto* c = reinterpret_cast<ChildSearch*>(p);
+    if ((*c->want)(h)) {
+        c->found = h;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+struct TopSearch {
+    DWORD pid;
+    const std::function<bool(HWND)>* want;
+    HWND found;
+};
+
+BOOL CALLBACK topVisit(HWND h, LPARAM p) {
+    auto* c = reinterpret_cast<TopSearch*>(p);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(h, &owner);
+    if (owner == c->pid && IsWindowVisible(h) && (*c->want)(h)) {
+        c->found = h;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND listIn(HWND main, const char* group) {
+    HWND g = findChild(main, [&](HWND h) { return text(h) == group; });
+    return g ? findChild(g, [](HWND h) { return className(h) == "ListBox"; }) : nullptr;
+}
+
+} // namespace
+
+std::string programPath() {
+    // tests/encoding/<this>.exe or bench/batch/<this>.exe -> src/vexa.exe of the same build tree
+    char buf[MAX_PATH];
+    const std::string self(buf, GetModuleFileNameA(nullptr, buf, MAX_PATH));
+    return self.substr(0, self.find_last_of('\\')) + "\\..\\..\\src\\vexa.exe";
+}
+
+std::string text(HWND h) {
+    wchar_t w[2048];
+    const int n = GetWindowTextW(h, w, 2048);
+    char a[4096];
+    const int m = WideCharToMultiByte(CP_ACP, 0, w, n, a, sizeof a, nullptr, nullptr);
+    return std::string(a, m);
+}
+
+std::string className(HWND h) {
+    char c[64];
+    return std::string(c, GetClassNameA(h, c, sizeof c));
+}
+
+HWND findChild(HWND parent, const std::function<bool(HWND)>& want) {
+    ChildSearch ctx{&want, nullptr};
+    EnumChildWindows(parent, childVisit, reinterpret_cast<LPARAM>(&ctx));
+    return ctx.found;
+}
+
+HWND waitForWindow(DWORD pid, const std::function<bool(HWND)>& want, int pollMs, DWORD timeoutMs) {
+    const DWORD end = GetTickCount() + timeoutMs;
+    do {
+        TopSearch ctx{pid, &want, nullptr};
+        EnumWindows(topVisit, reinterpret_cast<LPARAM>(&ctx));
+        if (ctx.found) return ctx.found;
+        Sleep(pollMs);
+    } while (static_cast<LONG>(end - GetTickCount()) > 0);
+    return nullptr;
+}
+
+MessageBoxSeen answerMessageBox(DWORD pid, int pollMs, DWORD timeoutMs) {
+    HWND box = waitForWindow(pid, [](HWND h) { return className(h) == "#32770"; }, pollMs, timeoutMs);
+    if (!box) return {"(none)", ""};
+    MessageBoxSeen seen{text(box), ""};
+    // The box's text control; a quick poll may see the box before it is filled.
+    for (int i = 0; i < 200 && seen.text.empty(); ++i) {
+        if (HWND t = GetDlgItem(box, 0xFFFF)) seen.text = text(t);
+        if (seen.text.empty()) Sleep(10);
+    }
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    return seen;
+}
+
+Program::Program() {
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    const std::string path = programPath();
+    std::string line = "\"" + path + "\"";
+    started_ = CreateProcessA(path.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_) != 0;
+    if (started_) main_ = waitForWindow(pi_.dwProcessId, [](HWND h) { return text(h) == kMainCaption; });
+}
+
+Program::~Program() {
+    if (!started_) return;
+    if (WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(pi_.hProcess, 99);
+    CloseHandle(pi_.hThread);
+    CloseHandle(pi_.hProcess);
+}
+
+// files2 lies in the group "File list : "; Compfiles is the hidden list.
+bool Program::addEntry(const std::string& folder, const std::string& name) {
+    HWND files2 = listIn(main_, "File list : ");
+    HWND compfiles = findChild(main_, [](HWND h) {
+        return className(h) == "ListBox" && !(GetWindowLongA(h, GWL_STYLE) & WS_VISIBLE);
+    });
+    if (!files2 || !compfiles) return false;
+    SendMessageW(files2, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(name).c_str()));
+    SendMessageW(compfiles, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(folder + name).c_str()));
+    return true;
+}
+
+bool Program::setOutputDir(const std::string& dir) {
+    HWND group = findChild(main_, [](HWND h) { return text(h) == "Save Vexa in : "; });
+    HWND savedir = group ? findChild(group, [](HWND h) { return className(h) == "Static"; }) : nullptr;
+    if (!savedir) return false;
+    SendMessageW(savedir, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(widen(dir).c_str()));
+    return true;
+}
+
+bool Program::choose(const std::string& caption) {
+    HWND radio = findChild(main_, [&](HWND h) { return className(h) == "Button" && text(h) == caption; });
+    if (!radio) return false;
+    SendMessageW(radio, BM_CLICK, 0, 0);
+    return true;
+}
+
+bool Program::chooseBitrate(int index) {
+    HWND bits = listIn(main_, "Bitrate : ");
+    if (!bits) return false;
+    SendMessageW(bits, LB_SETCURSEL, index, 0);
+    return true;
+}
+
+bool Program::pressEncode() {
+    HWND encode = findChild(main_, [](HWND h) { return text(h) == "Encode the wave file(s)"; });
+    if (!encode) return false;
+    PostMessageA(encode, BM_CLICK, 0, 0);
+    return true;
+}
+
+long Program::exitCode() {
+    if (WaitForSingleObject(pi_.hProcess, 20000) != WAIT_OBJECT_0) return -1;
+    DWORD code = 0;
+    GetExitCodeProcess(pi_.hProcess, &code);
+    return static_cast<long>(code);
+}
+
+} // namespace drive

@@ -1,0 +1,50 @@
+// Drives the real program from outside as a person would: finds its windows, puts
+// entries into the batch list through the list boxes' own messages, clicks buttons,
+// reads and answers its message boxes, waits for its exit code. Used by the program
+// tests and the batch benchmark.
+#pragma once
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+namespace drive {
+
+std::string programPath();
+std::string text(HWND h);       // another process's window text, read without a message
+std::string className(HWND h);
+HWND findChild(HWND parent, const std::function<bool(HWND)>& want);
+// A visible top-level window of the process that satisfies `want`, polled every `pollMs`
+// for up to `timeoutMs`; nullptr when none came.
+HWND waitForWindow(DWORD pid, const std::function<bool(HWND)>& want, int pollMs = 50, DWORD timeoutMs = 60000);
+
+struct MessageBoxSeen {
+    std::string title, text;
+};
+// Waits for the program's message box, reads it and presses OK.
+MessageBoxSeen answerMessageBox(DWORD pid, int pollMs = 50, DWORD timeoutMs = 60000);
+
+class Program {
+public:
+    Program();   // starts the program and waits for its main window
+    ~Program();  // ends it if it still runs
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+    HWND main() const { return main_; }
+    DWORD pid() const { return pi_.dwProcessId; }
+    // These return false when the control is not found.
+    bool addEntry(const std::string& folder, const std::string& name);  // files2 and Compfiles
+    bool setOutputDir(const std::string& dir);                          // Savedir's caption
+    bool choose(const std::string& caption);                            // clicks a radio button
+    bool chooseBitrate(int index);
+    bool pressEncode();                                                 // posted: the batch is modal
+    // Waits for the end: the exit code, or -1 when it did not end in 20 s.
+    long exitCode();
+
+private:
+    PROCESS_INFORMATION pi_{};
+    bool started_ = false;
+    HWND main_ = nullptr;
+};
+
+} // namespace drive

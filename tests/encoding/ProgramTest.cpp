@@ -1,0 +1,117 @@
+// The real program as a process, driven from outside as a person would: list entries
+// put in through the list boxes' own messages, the Encode button pressed, the real
+// message boxes read and answered, the exit code checked.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include "FakeEncoder.h"
+#include "ProgramDriver.h"
+
+namespace {
+
+using drive::Program;
+
+// The program reads and may create its options file: keep the prefix's as it was.
+class KeepOptionsFile {
+public:
+    KeepOptionsFile() : path_(fake::winDir() + "KORVEX.INI"), had_(fake::exists(path_)) {
+        if (had_) saved_ = fake::readFile(path_);
+    }
+    ~KeepOptionsFile() {
+        if (had_)
+            fake::writeFile(path_, saved_);
+        else
+            DeleteFileA(path_.c_str());
+    }
+
+private:
+    std::string path_, saved_;
+    bool had_;
+};
+
+} // namespace
+
+TEST(Program, NoMp3DatShowsTheErrorThenEndsWithCodeOne) {
+    KeepOptionsFile options;
+    fake::InstalledEncoders encoders(false);
+    fake::ScratchDir dir("program-nodat");
+    fake::writeFile(dir / "a.wav", "wave");
+    Program p;
+    ASSERT_NE(p.main(), nullptr) << "the main window did not come up";
+    ASSERT_TRUE(p.addEntry(dir.path(), "a.wav"));
+    ASSERT_TRUE(p.pressEncode());
+    const drive::MessageBoxSeen box = drive::answerMessageBox(p.pid());
+    EXPECT_EQ(box.title, "Error");
+    EXPECT_EQ(box.text, "Could not find file MP3.DAT.. Please reinstall.");
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_FALSE(fake::exists(fake::winDir() + "Codec.EXE"));
+    EXPECT_TRUE(fake::exists(dir / "a.wav"));
+}
+
+TEST(Program, LowBatchEndsWithAllDoneAndExitsWithZero) {
+    KeepOptionsFile options;
+    fake::InstalledEncoders encoders;
+    fake::ScratchDir dir("program-batch");
+    fake::EnvVar log("VEXA_FAKE_LOG", dir / "log.txt");
+    fake::writeFile(dir / "a.wav", "wave a");
+    fake::writeFile(dir / "b.wav", "wave b");
+    Program p;
+    ASSERT_NE(p.main(), nullptr);
+    ASSERT_TRUE(p.addEntry(dir.path(), "a.wav"));
+    ASSERT_TRUE(p.addEntry(dir.path(), "b.wav"));
+    ASSERT_TRUE(p.setOutputDir(dir.path()));
+    ASSERT_TRUE(p.pressEncode());
+    const drive::MessageBoxSeen box = drive::answerMessageBox(p.pid());
+    EXPECT_EQ(box.title, "Information");
+    EXPECT_EQ(box.text, "All done !!");
+    EXPECT_EQ(fake::readLog(dir / "log.txt").size(), 2u);
+    EXPECT_EQ(fake::readFile(dir / "a.mp3"), "encoded " + dir / "a.wav\n");
+    EXPECT_EQ(fake::readFile(dir / "b.mp3"), "encoded " + dir / "b.wav\n");
+    PostMessageA(p.main(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_FALSE(fake::exists(fake::winDir() + "Codec.EXE"));
+}
+
+// The whole road with the real encoders: run by real_batch.sh, which makes the waves,
+// installs the encoders and decodes every output on the Linux side afterwards.
+TEST(Program, RealEncodersEveryQualityAndLayer) {
+    char folder[MAX_PATH];
+    const DWORD n = GetEnvironmentVariableA("VEXA_REAL_DIR", folder, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) GTEST_SKIP() << "run by real_batch.sh";
+    const std::string dir = std::string(folder) + "\\";
+    struct Case {
+        const char* name;
+        const char* quality;
+        const char* layer;
+        const char* mode;
+        int bits;
+    } cases[] = {
+        {"high-stereo-128", "High (slow)", "Layer III", "Stereo", 6},
+        {"high-mono-64", "High (slow)", "Layer III", "Mono", 2},
+        {"low-l1-stereo-192", "Low (quick)", "Layer I", "Stereo", 8},
+        {"low-l2-joint-128", "Low (quick)", "Layer II", "Joint Stereo", 6},
+        {"low-l2-dual-192", "Low (quick)", "Layer II", "Dual mono", 8},
+        {"low-l3-mono-128", "Low (quick)", "Layer III", "Mono", 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string out = dir + c.name + "\\";
+        ASSERT_TRUE(CreateDirectoryA(out.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+        Program p;
+        ASSERT_NE(p.main(), nullptr);
+        ASSERT_TRUE(p.choose("Low (quick)"));  // the layer and mode radios are enabled in Low only
+        ASSERT_TRUE(p.choose(c.layer));
+        ASSERT_TRUE(p.choose(c.mode));
+        ASSERT_TRUE(p.choose(c.quality));
+        ASSERT_TRUE(p.chooseBitrate(c.bits));
+        ASSERT_TRUE(p.addEntry(dir, "tone440.wav"));
+        ASSERT_TRUE(p.addEntry(dir, "tone880.wav"));
+        ASSERT_TRUE(p.setOutputDir(out));
+        ASSERT_TRUE(p.pressEncode());
+        const drive::MessageBoxSeen box = drive::answerMessageBox(p.pid());
+        EXPECT_EQ(box.text, "All done !!");
+        PostMessageA(p.main(), WM_CLOSE, 0, 0);
+        EXPECT_EQ(p.exitCode(), 0);
+    }
+}
