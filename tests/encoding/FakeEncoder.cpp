@@ -105,7 +105,11 @@ bool exists(const std::string& path) { return GetFileAttributesA(path.c_str()) !
 ScratchDir::ScratchDir(const std::string& name) {
     char tmp[MAX_PATH];
     GetTempPathA(MAX_PATH, tmp);
-    path_ = std::string(tmp) + "vexa-" + std::to_string(GetCurrentProcessId()) + "-" + name + "\\";
+    // A fresh folder per fixture: an earlier one may still be held (a preview device, the
+    // file list's current directory) and so not yet removable.
+    static int serial = 0;
+    path_ = std::string(tmp) + "vexa-" + std::to_string(GetCurrentProcessId()) + "-" + name + "-" +
+            std::to_string(++serial) + "\\";
     removeTree(path_);
     if (!CreateDirectoryA(path_.c_str(), nullptr)) throw std::runtime_error("cannot create " + path_);
 }
