@@ -101,7 +101,9 @@ TEST_F(HandCursor, IsOneBlackOutlinedWhiteFigureOnTransparency)
             if (cur.pixels[y][x] == Px::White) ++white;
             // Every pixel of the figure that touches transparency (or the edge) is outline.
             const bool edge = !opaque(x - 1, y) || !opaque(x + 1, y) || !opaque(x, y - 1) || !opaque(x, y + 1);
-            if (edge) EXPECT_EQ(cur.pixels[y][x], Px::Black) << x << "," << y;
+            if (edge) {
+                EXPECT_EQ(cur.pixels[y][x], Px::Black) << x << "," << y;
+            }
         }
     EXPECT_GT(white, 100) << "a filled hand, not a bare outline";
     for (auto [x, y] : {std::pair{0, 31}, std::pair{31, 0}, std::pair{31, 31}, std::pair{0, 0}})
