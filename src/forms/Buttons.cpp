@@ -1,0 +1,100 @@
+#include "forms/Buttons.h"
+
+namespace forms {
+
+TToolbarButton97::TToolbarButton97(Control& parent, const Look& look) {
+    Look l = look;
+    l.tab = -1;                       // flat buttons take no keyboard focus
+    create(&parent, ownWindowClass("VexaFlatButton"), 0, 0, l, true);
+}
+
+void TToolbarButton97::SetCaption(const std::string& text) {
+    Control::SetCaption(text);
+    InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+void TToolbarButton97::SetEnabled(bool on) {
+    Control::SetEnabled(on);
+    InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+void TToolbarButton97::Click() {
+    dispatch(OnClick, this);
+}
+
+void TToolbarButton97::paint(HDC dc) {
+    RECT r;
+    GetClientRect(hwnd_, &r);
+    FillRect(dc, &r, solidBrush(BackColor()));
+    if (down_ && inside_) DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT);
+    HGDIOBJ old = SelectObject(dc, fontHandle(font_));
+    ::SetTextColor(dc, toRGB(IsWindowEnabled(hwnd_) ? text_ : clGrayText));
+    SetBkMode(dc, TRANSPARENT);
+    RECT t = r;
+    if (down_ && inside_) OffsetRect(&t, 1, 1);
+    std::string text = Caption();
+    DrawTextA(dc, text.c_str(), -1, &t, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    SelectObject(dc, old);
+}
+
+LRESULT TToolbarButton97::wndProc(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd_, &ps);
+        paint(dc);
+        EndPaint(hwnd_, &ps);
+        return 0;
+    }
+    case WM_SETTEXT: {
+        LRESULT res = defaultProc(msg, wp, lp);
+        InvalidateRect(hwnd_, nullptr, FALSE);
+        return res;
+    }
+    case WM_ENABLE:
+        InvalidateRect(hwnd_, nullptr, FALSE);
+        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        down_ = inside_ = true;
+        SetCapture(hwnd_);
+        InvalidateRect(hwnd_, nullptr, FALSE);
+        return 0;
+    case WM_MOUSEMOVE:
+        if (down_) {
+            RECT r;
+            GetClientRect(hwnd_, &r);
+            POINT p{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+            bool in = PtInRect(&r, p) != FALSE;
+            if (in != inside_) {
+                inside_ = in;
+                InvalidateRect(hwnd_, nullptr, FALSE);
+            }
+        }
+        return 0;
+    case WM_LBUTTONUP: {
+        bool click = down_ && inside_;
+        down_ = inside_ = false;
+        if (GetCapture() == hwnd_) ReleaseCapture();
+        InvalidateRect(hwnd_, nullptr, FALSE);
+        UpdateWindow(hwnd_);
+        if (click) Click();
+        return 0;
+    }
+    case WM_CAPTURECHANGED:
+        if (down_) {
+            down_ = inside_ = false;
+            InvalidateRect(hwnd_, nullptr, FALSE);
+        }
+        return 0;
+    case BM_CLICK:
+        if (IsWindowEnabled(hwnd_)) Click();
+        return 0;
+    default:
+        return defaultProc(msg, wp, lp);
+    }
+}
+
+} // namespace forms

@@ -1,0 +1,371 @@
+#include "forms/Control.h"
+
+#include "forms/Application.h"
+#include "forms/Errors.h"
+#include "forms/Form.h"
+#include "forms/Menus.h"
+
+#include <commctrl.h>
+#include <windowsx.h>
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+
+namespace forms {
+
+namespace {
+
+const char* const kObjectProp = "VexaControl";
+
+// Handler nesting since the last window-procedure entry. A window procedure starts a
+// new boundary, so errors never travel across one.
+int g_depth = 0;
+
+struct BoundaryScope {
+    int saved;
+    BoundaryScope() : saved(g_depth) { g_depth = 0; }
+    ~BoundaryScope() { g_depth = saved; }
+};
+
+void report(const char* what) {
+    app().ShowException(what ? what : "");
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- colours and fonts
+
+COLORREF toRGB(Color c) {
+    if (c == clInherit) return GetSysColor(COLOR_BTNFACE);
+    if (c & 0x80000000u) return GetSysColor(static_cast<int>(c & 0xFF));
+    return static_cast<COLORREF>(c);
+}
+
+HBRUSH solidBrush(Color c) {
+    static std::map<COLORREF, HBRUSH> brushes;
+    COLORREF rgb = toRGB(c);
+    auto it = brushes.find(rgb);
+    if (it != brushes.end()) return it->second;
+    HBRUSH b = CreateSolidBrush(rgb);
+    brushes.emplace(rgb, b);
+    return b;
+}
+
+HFONT fontHandle(const FontSpec& f) {
+    using Key = std::tuple<std::string, int, bool, bool, bool, BYTE>;
+    static std::map<Key, HFONT> fonts;
+    Key k{f.name, f.height, f.bold, f.italic, f.underline, f.charset};
+    auto it = fonts.find(k);
+    if (it != fonts.end()) return it->second;
+    HFONT h = CreateFontA(f.height, 0, 0, 0, f.bold ? FW_BOLD : FW_NORMAL, f.italic, f.underline, FALSE,
+                          f.charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                          DEFAULT_PITCH | FF_DONTCARE, f.name.c_str());
+    fonts.emplace(k, h);
+    return h;
+}
+
+// ---------------------------------------------------------------- dispatcher
+
+bool insideHandler() { return g_depth > 0; }
+
+void guarded(const std::function<void()>& body) {
+    if (!body) return;
+    if (g_depth > 0) {
+        // Called from a running handler: errors go back to it, as a plain call's would.
+        ++g_depth;
+        struct Leave { ~Leave() { --g_depth; } } leave;
+        body();
+        return;
+    }
+    std::string failure;
+    bool failed = false;
+    ++g_depth;
+    try {
+        body();
+    } catch (const std::exception& e) {
+        failed = true;
+        failure = e.what();
+    } catch (...) {
+        failed = true;
+        failure = "Unknown error";
+    }
+    --g_depth;
+    if (failed) report(failure.c_str());
+}
+
+void dispatch(const Notify& handler, Component* sender) {
+    if (!handler) return;
+    guarded([&] { handler(sender); });
+}
+
+static bool commonMessage(Control* c, UINT msg, WPARAM wp, LPARAM lp, LRESULT& r);
+
+// ---------------------------------------------------------------- window procedures
+
+LRESULT CALLBACK ownClassProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    Control* c = nullptr;
+    if (msg == WM_NCCREATE) {
+        auto* cs = reinterpret_cast<CREATESTRUCTA*>(lp);
+        c = static_cast<Control*>(cs->lpCreateParams);
+        if (c) c->attach(h, true);
+    } else {
+        c = reinterpret_cast<Control*>(GetWindowLongPtrA(h, GWLP_USERDATA));
+    }
+    if (!c) return DefWindowProcA(h, msg, wp, lp);
+    BoundaryScope scope;
+    LRESULT r = 0;
+    try {
+        if (!commonMessage(c, msg, wp, lp, r)) r = c->wndProc(msg, wp, lp);
+    } catch (const std::exception& e) {
+        report(e.what());
+    } catch (...) {
+        report("Unknown error");
+    }
+    if (msg == WM_NCDESTROY) c->detach();
+    return r;
+}
+
+LRESULT CALLBACK subclassProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
+    auto* c = reinterpret_cast<Control*>(data);
+    if (msg == WM_NCDESTROY) {
+        c->detach();
+        return DefSubclassProc(h, msg, wp, lp);
+    }
+    BoundaryScope scope;
+    try {
+        LRESULT r = 0;
+        if (commonMessage(c, msg, wp, lp, r)) return r;
+        return c->wndProc(msg, wp, lp);
+    } catch (const std::exception& e) {
+        report(e.what());
+    } catch (...) {
+        report("Unknown error");
+    }
+    return 0;
+}
+
+const char* ownWindowClass(const char* name, UINT style, HCURSOR cursor) {
+    static std::map<std::string, bool> registered;
+    if (registered.count(name)) return name;
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.style = style;
+    wc.lpfnWndProc = ownClassProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.hCursor = cursor ? cursor : LoadCursor(nullptr, IDC_ARROW);
+    wc.lpszClassName = name;
+    RegisterClassExA(&wc);
+    registered[name] = true;
+    return name;
+}
+
+// ---------------------------------------------------------------- Control
+
+Control* Control::fromHandle(HWND h) {
+    return h ? static_cast<Control*>(GetPropA(h, kObjectProp)) : nullptr;
+}
+
+void Control::attach(HWND h, bool ownClass) {
+    hwnd_ = h;
+    ownClass_ = ownClass;
+    SetPropA(h, kObjectProp, this);
+    if (ownClass) {
+        SetWindowLongPtrA(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    } else {
+        SetWindowSubclass(h, subclassProc, 1, reinterpret_cast<DWORD_PTR>(this));
+    }
+}
+
+void Control::detach() {
+    if (!hwnd_) return;
+    RemovePropA(hwnd_, kObjectProp);
+    if (ownClass_) {
+        SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
+    } else {
+        RemoveWindowSubclass(hwnd_, subclassProc, 1);
+    }
+    hwnd_ = nullptr;
+}
+
+Control::~Control() {
+    // Fixed teardown: stop dispatching to this object, unsubclass while the handle is
+    // valid, then destroy the window.
+    HWND h = hwnd_;
+    detach();
+    if (h) DestroyWindow(h);
+    for (Control* child : children_) child->parent_ = nullptr;
+    if (parent_) {
+        auto& sib = parent_->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    }
+}
+
+void Control::create(Control* parent, const char* cls, DWORD style, DWORD exStyle, const Look& look,
+                     bool ownClass) {
+    parent_ = parent;
+    tab_ = look.tab;
+    font_ = look.font ? *look.font : (parent ? parent->font_ : FontSpec{});
+    text_ = look.text != clInherit ? look.text : font_.color;
+    back_ = look.back;
+    style |= WS_CHILD | WS_CLIPSIBLINGS;
+    if (look.visible) style |= WS_VISIBLE;
+    if (!look.enabled) style |= WS_DISABLED;
+    if (look.tab >= 0) style |= WS_TABSTOP;
+    static int nextId = 1000;
+    HWND h = CreateWindowExA(exStyle, cls, look.caption.c_str(), style, look.at.left, look.at.top,
+                             look.at.width, look.at.height, parent ? parent->hwnd_ : nullptr,
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(nextId++)),
+                             GetModuleHandleA(nullptr), this);
+    if (!h) throw Exception(std::string("Cannot create a window of class ") + cls);
+    if (!ownClass) attach(h, false);
+    SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(fontHandle(font_)), FALSE);
+    if (parent) parent->children_.push_back(this);
+}
+
+LRESULT Control::defaultProc(UINT msg, WPARAM wp, LPARAM lp) {
+    if (ownClass_) return DefWindowProcA(hwnd_, msg, wp, lp);
+    return DefSubclassProc(hwnd_, msg, wp, lp);
+}
+
+LRESULT Control::wndProc(UINT msg, WPARAM wp, LPARAM lp) {
+    return defaultProc(msg, wp, lp);
+}
+
+bool Control::reflect(UINT, WPARAM, LPARAM, LRESULT&) {
+    return false;
+}
+
+// What every window of ours does alike: its own cursor and its popup menu.
+static bool commonMessage(Control* c, UINT msg, WPARAM wp, LPARAM lp, LRESULT& r) {
+    if (msg == WM_SETCURSOR && c->Cursor() && LOWORD(lp) == HTCLIENT &&
+        reinterpret_cast<HWND>(wp) == c->Handle()) {
+        ::SetCursor(c->Cursor());
+        r = TRUE;
+        return true;
+    }
+    if (msg == WM_CONTEXTMENU && c->PopupMenuOf() && reinterpret_cast<HWND>(wp) == c->Handle()) {
+        POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+        if (p.x == -1 && p.y == -1) {
+            p = POINT{0, 0};
+            ClientToScreen(c->Handle(), &p);
+        }
+        c->PopupMenuOf()->Popup(c->Handle(), p.x, p.y);
+        r = 0;
+        return true;
+    }
+    return false;
+}
+
+HBRUSH Control::ctlColor(HDC dc) {
+    ::SetTextColor(dc, toRGB(IsWindowEnabled(hwnd_) ? text_ : clGrayText));
+    ::SetBkColor(dc, toRGB(BackColor()));
+    return solidBrush(BackColor());
+}
+
+bool Control::handleParentMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+    switch (msg) {
+    case WM_COMMAND:
+        if (lp) {
+            if (Control* child = fromHandle(reinterpret_cast<HWND>(lp)))
+                return child->reflect(msg, wp, lp, result);
+        }
+        return false;
+    case WM_DRAWITEM: {
+        auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(lp);
+        if (dis->CtlType == ODT_MENU) return false;
+        if (Control* child = fromHandle(dis->hwndItem)) return child->reflect(msg, wp, lp, result);
+        return false;
+    }
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORSCROLLBAR: {
+        Control* child = fromHandle(reinterpret_cast<HWND>(lp));
+        if (!child) return false;
+        if (child->reflect(msg, wp, lp, result)) return true;
+        result = reinterpret_cast<LRESULT>(child->ctlColor(reinterpret_cast<HDC>(wp)));
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void Control::eraseBackground(HDC dc) {
+    RECT r;
+    GetClientRect(hwnd_, &r);
+    FillRect(dc, &r, solidBrush(BackColor()));
+}
+
+Form* Control::OwnerForm() {
+    Control* c = this;
+    while (c->parent_) c = c->parent_;
+    return dynamic_cast<Form*>(c);
+}
+
+static RECT placeInParent(HWND h) {
+    RECT r;
+    GetWindowRect(h, &r);
+    HWND parent = GetParent(h);
+    if (parent && (GetWindowLongA(h, GWL_STYLE) & WS_CHILD)) {
+        MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&r), 2);
+    }
+    return r;
+}
+
+int Control::Left() const { return placeInParent(hwnd_).left; }
+int Control::Top() const { return placeInParent(hwnd_).top; }
+int Control::Width() const { RECT r; GetWindowRect(hwnd_, &r); return r.right - r.left; }
+int Control::Height() const { RECT r; GetWindowRect(hwnd_, &r); return r.bottom - r.top; }
+
+void Control::SetBounds(int left, int top, int width, int height) {
+    SetWindowPos(hwnd_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+std::string Control::Caption() const {
+    int n = GetWindowTextLengthA(hwnd_);
+    std::string s(static_cast<size_t>(n) + 1, '\0');
+    n = GetWindowTextA(hwnd_, &s[0], n + 1);
+    s.resize(static_cast<size_t>(n < 0 ? 0 : n));
+    return s;
+}
+
+void Control::SetCaption(const std::string& text) {
+    SetWindowTextA(hwnd_, text.c_str());
+}
+
+bool Control::Enabled() const { return IsWindowEnabled(hwnd_) != FALSE; }
+void Control::SetEnabled(bool on) { EnableWindow(hwnd_, on); }
+bool Control::Visible() const { return (GetWindowLongA(hwnd_, GWL_STYLE) & WS_VISIBLE) != 0; }
+void Control::SetVisible(bool on) { ShowWindow(hwnd_, on ? SW_SHOWNA : SW_HIDE); }
+void Control::SetFocus() { ::SetFocus(hwnd_); }
+
+void Control::SetTabStop(bool on) {
+    LONG s = GetWindowLongA(hwnd_, GWL_STYLE);
+    SetWindowLongA(hwnd_, GWL_STYLE, on ? (s | WS_TABSTOP) : (s & ~WS_TABSTOP));
+}
+
+void Control::SetFont(const FontSpec& f) {
+    font_ = f;
+    text_ = f.color;
+    SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(fontHandle(font_)), TRUE);
+}
+
+void Control::SetTextColor(Color c) {
+    text_ = c;
+    InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+Color Control::BackColor() const {
+    if (back_ != clInherit) return back_;
+    return parent_ ? parent_->BackColor() : clBtnFace;
+}
+
+void Control::SetBackColor(Color c) {
+    back_ = c;
+    InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+} // namespace forms

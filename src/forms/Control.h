@@ -1,0 +1,181 @@
+// The base of every window-owning object of the layer: components, events, colours,
+// fonts, the one event dispatcher and the control base class.
+//
+// A control object owns its window handle. It is created with its parent (a form or a
+// group box), placed and coloured from a small Look struct, and destroyed with the
+// object. The parent hands WM_COMMAND, WM_DRAWITEM and WM_CTLCOLOR* of a child back to
+// the child (reflect()), which turns them into its own typed events.
+#pragma once
+#include <windows.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace forms {
+
+// ---------------------------------------------------------------- colours and fonts
+
+// An RGB colour, a system colour (0x800000nn: GetSysColor(nn)) or clInherit (the parent's).
+using Color = DWORD;
+constexpr Color clBlack = RGB(0, 0, 0);
+constexpr Color clWhite = RGB(255, 255, 255);
+constexpr Color clYellow = RGB(255, 255, 0);
+constexpr Color clLime = RGB(0, 255, 0);
+constexpr Color clRed = RGB(255, 0, 0);
+constexpr Color clAqua = RGB(0, 255, 255);
+constexpr Color clPurple = RGB(128, 0, 128);
+constexpr Color clWindow = 0x80000000u | COLOR_WINDOW;
+constexpr Color clWindowText = 0x80000000u | COLOR_WINDOWTEXT;
+constexpr Color clBtnFace = 0x80000000u | COLOR_BTNFACE;
+constexpr Color clGrayText = 0x80000000u | COLOR_GRAYTEXT;
+constexpr Color clInherit = 0xFF000000u;
+
+COLORREF toRGB(Color c);          // resolves system colours
+HBRUSH solidBrush(Color c);       // cached for the program's life; never delete
+
+struct FontSpec {
+    std::string name = "MS Sans Serif";
+    int height = -11;             // pixels; negative = character height, as the tables give it
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    Color color = clWindowText;
+    BYTE charset = DEFAULT_CHARSET;
+};
+HFONT fontHandle(const FontSpec& f);  // cached for the program's life; never delete
+
+// ---------------------------------------------------------------- components and events
+
+class Component;
+// Every event handler takes the sender and returns nothing.
+using Notify = std::function<void(Component* Sender)>;
+
+// Anything that fires events: controls, forms, timers, menu items.
+class Component {
+public:
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+    virtual ~Component() = default;
+};
+
+// The one dispatcher. Every handler call goes through here. The outermost call catches
+// forms::Exception and std::exception (and anything else) and shows the application's
+// default error report; calls made while a handler runs (code checking a radio button
+// inside a handler) pass errors on to the handler that caused them, as a plain call would.
+void dispatch(const Notify& handler, Component* sender);
+// Runs any piece of code at the boundary the same way (used for creation handlers).
+void guarded(const std::function<void()>& body);
+// True while some handler runs (nesting depth > 0).
+bool insideHandler();
+
+// ---------------------------------------------------------------- controls
+
+struct Rect {
+    int left = 0, top = 0, width = 0, height = 0;
+};
+
+// How a control looks as its window description gives it.
+struct Look {
+    Rect at;                          // in the parent's client area
+    std::string caption;
+    int tab = -1;                     // place in the parent's tab order; -1: takes no focus
+    Color text = clInherit;           // text colour; clInherit = the font's colour
+    Color back = clInherit;           // background; clInherit = the parent's background
+    bool visible = true;
+    bool enabled = true;
+    std::optional<FontSpec> font;     // none: the parent's font
+};
+
+class Form;
+class PopupMenu;
+
+class Control : public Component {
+public:
+    ~Control() override;
+
+    HWND Handle() const { return hwnd_; }
+    Control* Parent() const { return parent_; }
+    Form* OwnerForm();                // the form this control lies on (itself for a form)
+
+    int Left() const;
+    int Top() const;
+    int Width() const;
+    int Height() const;
+    void SetBounds(int left, int top, int width, int height);
+
+    virtual std::string Caption() const;
+    virtual void SetCaption(const std::string& text);
+    bool Enabled() const;
+    virtual void SetEnabled(bool on);
+    bool Visible() const;
+    void SetVisible(bool on);
+    void SetFocus();
+
+    int TabOrder() const { return tab_; }
+    void SetTabStop(bool on);
+
+    const FontSpec& Font() const { return font_; }
+    void SetFont(const FontSpec& f);
+    Color TextColor() const { return text_; }           // resolved: never clInherit
+    void SetTextColor(Color c);
+    Color BackColor() const;                             // resolved through the parents
+    void SetBackColor(Color c);
+
+    std::vector<Control*>& Children() { return children_; }
+
+    // The mouse cursor over the control (nullptr: the class's).
+    HCURSOR Cursor() const { return cursor_; }
+    void SetCursor(HCURSOR c) { cursor_ = c; }
+    // A popup menu shown on a right click (not owned).
+    PopupMenu* PopupMenuOf() const { return popup_; }
+    void SetPopupMenu(PopupMenu* m) { popup_ = m; }
+
+    // The object behind a window of ours, or nullptr.
+    static Control* fromHandle(HWND h);
+
+    // A message of a child handed back by its parent. Return true when handled.
+    virtual bool reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+
+protected:
+    Control() = default;
+    // Creates the window. cls: a system class (subclassed) or one of ours (ownClass true:
+    // the class's procedure already routes to wndProc()).
+    void create(Control* parent, const char* cls, DWORD style, DWORD exStyle, const Look& look,
+                bool ownClass = false);
+    // Messages of this control's own window; default: the class's procedure.
+    virtual LRESULT wndProc(UINT msg, WPARAM wp, LPARAM lp);
+    LRESULT defaultProc(UINT msg, WPARAM wp, LPARAM lp);
+
+    // Messages that parents (forms, group boxes) handle for their children.
+    bool handleParentMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+    // Colours for WM_CTLCOLOR*: text and background into the DC, the background brush back.
+    virtual HBRUSH ctlColor(HDC dc);
+    // Paints the background of a container in its own colour.
+    void eraseBackground(HDC dc);
+
+    // Used by the layer to build windows before the control's object is fully set up.
+    void attach(HWND h, bool ownClass);
+    void detach();
+    friend LRESULT CALLBACK ownClassProc(HWND, UINT, WPARAM, LPARAM);
+    friend LRESULT CALLBACK subclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+    friend class Form;
+
+    HWND hwnd_ = nullptr;
+    Control* parent_ = nullptr;
+    std::vector<Control*> children_;
+    bool ownClass_ = false;
+    int tab_ = -1;
+    FontSpec font_;
+    Color text_ = clWindowText;
+    Color back_ = clInherit;
+    HCURSOR cursor_ = nullptr;
+    PopupMenu* popup_ = nullptr;
+};
+
+// Registers (once) a window class of ours whose procedure routes to Control::wndProc.
+const char* ownWindowClass(const char* name, UINT style = CS_DBLCLKS, HCURSOR cursor = nullptr);
+
+} // namespace forms

@@ -1,0 +1,371 @@
+#include "forms/Controls.h"
+
+#include "forms/Errors.h"
+
+#include <windowsx.h>
+
+namespace forms {
+
+// ---------------------------------------------------------------- Label
+
+Label::Label(Control& parent, const Look& look, const LabelOptions& opt) : opt_(opt) {
+    create(&parent, ownWindowClass("VexaLabel"), 0, 0, look, true);
+    if (opt_.autoSize) fitToText();
+}
+
+void Label::SetCaption(const std::string& text) {
+    Control::SetCaption(text);
+    if (opt_.autoSize) fitToText();
+    InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void Label::fitToText() {
+    HDC dc = GetDC(hwnd_);
+    HGDIOBJ old = SelectObject(dc, fontHandle(font_));
+    std::string text = Caption();
+    RECT r{0, 0, 0, 0};
+    DrawTextA(dc, text.empty() ? " " : text.c_str(), -1, &r, DT_CALCRECT | DT_EXPANDTABS);
+    SelectObject(dc, old);
+    ReleaseDC(hwnd_, dc);
+    SetWindowPos(hwnd_, nullptr, 0, 0, r.right, r.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bool Label::reflect(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
+
+HBRUSH Label::ctlColor(HDC dc) { return Control::ctlColor(dc); }
+
+LRESULT Label::wndProc(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_ERASEBKGND:
+        eraseBackground(reinterpret_cast<HDC>(wp));
+        return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd_, &ps);
+        RECT r;
+        GetClientRect(hwnd_, &r);
+        HGDIOBJ old = SelectObject(dc, fontHandle(font_));
+        ::SetTextColor(dc, toRGB(IsWindowEnabled(hwnd_) ? text_ : clGrayText));
+        SetBkMode(dc, TRANSPARENT);
+        UINT align = opt_.align == LabelOptions::Center ? DT_CENTER
+                   : opt_.align == LabelOptions::Right  ? DT_RIGHT
+                                                        : DT_LEFT;
+        std::string text = Caption();
+        DrawTextA(dc, text.c_str(), -1, &r, DT_EXPANDTABS | align);
+        SelectObject(dc, old);
+        EndPaint(hwnd_, &ps);
+        return 0;
+    }
+    case WM_SETTEXT: {
+        LRESULT res = defaultProc(msg, wp, lp);
+        InvalidateRect(hwnd_, nullptr, TRUE);
+        return res;
+    }
+    case WM_LBUTTONDOWN:
+        SetCapture(hwnd_);
+        pressed_ = true;
+        MouseDown(MK_LBUTTON, GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
+        return 0;
+    case WM_LBUTTONUP: {
+        bool wasPressed = pressed_;
+        pressed_ = false;
+        if (GetCapture() == hwnd_) ReleaseCapture();
+        int x = GET_X_LPARAM(lp), y = GET_Y_LPARAM(lp);
+        MouseUp(MK_LBUTTON, x, y);
+        RECT r;
+        GetClientRect(hwnd_, &r);
+        POINT p{x, y};
+        if (wasPressed && PtInRect(&r, p)) Click();
+        return 0;
+    }
+    case WM_LBUTTONDBLCLK:
+        dispatch(OnDblClick, this);
+        return 0;
+    case WM_CAPTURECHANGED:
+        pressed_ = false;
+        return 0;
+    default:
+        return defaultProc(msg, wp, lp);
+    }
+}
+
+void Label::Click() { dispatch(OnClick, this); }
+void Label::MouseDown(UINT, int, int) {}
+void Label::MouseUp(UINT, int, int) {}
+
+// ---------------------------------------------------------------- GroupBox
+
+GroupBox::GroupBox(Control& parent, const Look& look) {
+    create(&parent, ownWindowClass("VexaGroupBox"), WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, look, true);
+}
+
+void GroupBox::paint(HDC dc) {
+    RECT r;
+    GetClientRect(hwnd_, &r);
+    FillRect(dc, &r, solidBrush(BackColor()));
+    HGDIOBJ old = SelectObject(dc, fontHandle(font_));
+    TEXTMETRICA tm;
+    GetTextMetricsA(dc, &tm);
+    RECT frame = r;
+    frame.top = tm.tmHeight / 2;
+    DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
+    std::string text = Caption();
+    if (!text.empty()) {
+        RECT t{8, 0, 8, tm.tmHeight};
+        DrawTextA(dc, text.c_str(), -1, &t, DT_CALCRECT | DT_SINGLELINE);
+        ::SetTextColor(dc, toRGB(IsWindowEnabled(hwnd_) ? text_ : clGrayText));
+        ::SetBkColor(dc, toRGB(BackColor()));
+        SetBkMode(dc, OPAQUE);
+        DrawTextA(dc, text.c_str(), -1, &t, DT_SINGLELINE);
+    }
+    SelectObject(dc, old);
+}
+
+LRESULT GroupBox::wndProc(UINT msg, WPARAM wp, LPARAM lp) {
+    LRESULT r = 0;
+    if (handleParentMessage(msg, wp, lp, r)) return r;
+    switch (msg) {
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd_, &ps);
+        paint(dc);
+        EndPaint(hwnd_, &ps);
+        return 0;
+    }
+    case WM_SETTEXT: {
+        LRESULT res = defaultProc(msg, wp, lp);
+        InvalidateRect(hwnd_, nullptr, TRUE);
+        return res;
+    }
+    case WM_NCHITTEST:
+        return HTCLIENT;
+    default:
+        return defaultProc(msg, wp, lp);
+    }
+}
+
+// ---------------------------------------------------------------- RadioButton
+
+RadioButton::RadioButton(Control& parent, const Look& look, const RadioOptions& opt) {
+    create(&parent, "BUTTON", BS_RADIOBUTTON, 0, look);
+    setState(opt.checked);
+}
+
+bool RadioButton::Checked() const {
+    return SendMessageA(hwnd_, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void RadioButton::setState(bool on) {
+    SendMessageA(hwnd_, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
+    // Only the checked button of a group is a tab stop.
+    if (tab_ >= 0) SetTabStop(on);
+}
+
+void RadioButton::SetChecked(bool on) {
+    if (!on) {
+        setState(false);          // unchecking fires nothing
+        return;
+    }
+    if (Checked()) return;        // checking a checked one does nothing
+    if (parent_) {
+        for (Control* sibling : parent_->Children()) {
+            if (sibling == this) continue;
+            if (auto* rb = dynamic_cast<RadioButton*>(sibling)) rb->setState(false);
+        }
+    }
+    setState(true);
+    dispatch(OnClick, this);
+}
+
+bool RadioButton::reflect(UINT msg, WPARAM wp, LPARAM, LRESULT& result) {
+    if (msg == WM_COMMAND && (HIWORD(wp) == BN_CLICKED || HIWORD(wp) == BN_DOUBLECLICKED)) {
+        SetChecked(true);
+        result = 0;
+        return true;
+    }
+    return false;
+}
+
+LRESULT RadioButton::wndProc(UINT msg, WPARAM wp, LPARAM lp) {
+    // Arrow keys that move the focus onto a radio button check it, as the user expects.
+    if (msg == WM_SETFOCUS && (GetKeyState(VK_UP) < 0 || GetKeyState(VK_DOWN) < 0 ||
+                               GetKeyState(VK_LEFT) < 0 || GetKeyState(VK_RIGHT) < 0)) {
+        LRESULT r = defaultProc(msg, wp, lp);
+        SetChecked(true);
+        return r;
+    }
+    return defaultProc(msg, wp, lp);
+}
+
+// ---------------------------------------------------------------- ListBox
+
+ListBox::ListBox(Control& parent, const Look& look, const ListOptions& opt) : opt_(opt) {
+    build(parent, look, 0);
+}
+
+void ListBox::build(Control& parent, const Look& look, DWORD extraStyle) {
+    DWORD style = LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | extraStyle;
+    if (opt_.multiSelect) style |= LBS_EXTENDEDSEL;
+    if (opt_.sorted) style |= LBS_SORT;
+    create(&parent, "LISTBOX", style, WS_EX_CLIENTEDGE, look);
+    if (opt_.itemHeight > 0) SendMessageA(hwnd_, LB_SETITEMHEIGHT, 0, opt_.itemHeight);
+    for (const auto& s : opt_.items) Add(s);
+}
+
+int ListBox::Count() const {
+    return static_cast<int>(SendMessageA(hwnd_, LB_GETCOUNT, 0, 0));
+}
+
+std::string ListBox::Item(int index) const {
+    if (index < 0 || index >= Count()) throw EListError(index);
+    LRESULT n = SendMessageA(hwnd_, LB_GETTEXTLEN, index, 0);
+    std::string s(static_cast<size_t>(n) + 1, '\0');
+    n = SendMessageA(hwnd_, LB_GETTEXT, index, reinterpret_cast<LPARAM>(&s[0]));
+    s.resize(static_cast<size_t>(n < 0 ? 0 : n));
+    return s;
+}
+
+std::vector<std::string> ListBox::Items() const {
+    std::vector<std::string> v;
+    for (int i = 0, n = Count(); i < n; ++i) v.push_back(Item(i));
+    return v;
+}
+
+int ListBox::Add(const std::string& text) {
+    return static_cast<int>(SendMessageA(hwnd_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str())));
+}
+
+void ListBox::Insert(int index, const std::string& text) {
+    if (index < 0 || index > Count()) throw EListError(index);
+    SendMessageA(hwnd_, LB_INSERTSTRING, index, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void ListBox::Delete(int index) {
+    if (index < 0 || index >= Count()) throw EListError(index);
+    SendMessageA(hwnd_, LB_DELETESTRING, index, 0);
+}
+
+void ListBox::Clear() { SendMessageA(hwnd_, LB_RESETCONTENT, 0, 0); }
+
+int ListBox::ItemIndex() const {
+    if (opt_.multiSelect) {
+        if (Count() == 0) return -1;
+        return static_cast<int>(SendMessageA(hwnd_, LB_GETCARETINDEX, 0, 0));
+    }
+    return static_cast<int>(SendMessageA(hwnd_, LB_GETCURSEL, 0, 0));
+}
+
+void ListBox::SetItemIndex(int index) {
+    bool inside = index >= 0 && index < Count();
+    if (opt_.multiSelect) {
+        SendMessageA(hwnd_, LB_SETSEL, FALSE, -1);
+        if (inside) {
+            SendMessageA(hwnd_, LB_SETSEL, TRUE, index);
+            SendMessageA(hwnd_, LB_SETCARETINDEX, index, FALSE);
+        }
+        return;
+    }
+    // An index outside the items leaves nothing selected.
+    SendMessageA(hwnd_, LB_SETCURSEL, inside ? index : -1, 0);
+}
+
+bool ListBox::Selected(int index) const {
+    if (index < 0 || index >= Count()) throw EListError(index);
+    if (!opt_.multiSelect) return ItemIndex() == index;
+    return SendMessageA(hwnd_, LB_GETSEL, index, 0) > 0;
+}
+
+void ListBox::SetSelected(int index, bool on) {
+    if (index < 0 || index >= Count()) throw EListError(index);
+    if (!opt_.multiSelect) {
+        if (on) SetItemIndex(index);
+        else if (ItemIndex() == index) SetItemIndex(-1);
+        return;
+    }
+    SendMessageA(hwnd_, LB_SETSEL, on ? TRUE : FALSE, index);
+}
+
+int ListBox::SelCount() const {
+    if (!opt_.multiSelect) return ItemIndex() >= 0 ? 1 : 0;
+    return static_cast<int>(SendMessageA(hwnd_, LB_GETSELCOUNT, 0, 0));
+}
+
+bool ListBox::reflect(UINT msg, WPARAM wp, LPARAM, LRESULT& result) {
+    if (msg != WM_COMMAND) return false;
+    switch (HIWORD(wp)) {
+    case LBN_SELCHANGE:
+        dispatch(OnClick, this);
+        result = 0;
+        return true;
+    case LBN_DBLCLK:
+        dispatch(OnDblClick, this);
+        result = 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------- ComboBox
+
+ComboBox::ComboBox(Control& parent, const Look& look, const ComboOptions& opt) {
+    build(parent, look, opt, 0);
+}
+
+void ComboBox::build(Control& parent, const Look& look, const ComboOptions& opt, DWORD extraStyle) {
+    DWORD style = WS_VSCROLL | CBS_HASSTRINGS | CBS_AUTOHSCROLL | extraStyle;
+    style |= opt.dropDownList ? CBS_DROPDOWNLIST : CBS_DROPDOWN;
+    Look l = look;
+    int closedHeight = look.at.height;
+    l.at.height = closedHeight + opt.dropDownHeight;
+    create(&parent, "COMBOBOX", style, 0, l);
+    // The closed box takes the height of the table: the selection field is the rest
+    // after the border.
+    int field = opt.itemHeight > 0 ? opt.itemHeight : closedHeight - 6;
+    if (field > 0) SendMessageA(hwnd_, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
+    for (const auto& s : opt.items) Add(s);
+}
+
+int ComboBox::Count() const { return static_cast<int>(SendMessageA(hwnd_, CB_GETCOUNT, 0, 0)); }
+
+std::string ComboBox::Item(int index) const {
+    if (index < 0 || index >= Count()) throw EListError(index);
+    LRESULT n = SendMessageA(hwnd_, CB_GETLBTEXTLEN, index, 0);
+    std::string s(static_cast<size_t>(n) + 1, '\0');
+    n = SendMessageA(hwnd_, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(&s[0]));
+    s.resize(static_cast<size_t>(n < 0 ? 0 : n));
+    return s;
+}
+
+int ComboBox::Add(const std::string& text) {
+    return static_cast<int>(SendMessageA(hwnd_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str())));
+}
+
+void ComboBox::Clear() { SendMessageA(hwnd_, CB_RESETCONTENT, 0, 0); }
+
+int ComboBox::ItemIndex() const { return static_cast<int>(SendMessageA(hwnd_, CB_GETCURSEL, 0, 0)); }
+
+void ComboBox::SetItemIndex(int index) {
+    SendMessageA(hwnd_, CB_SETCURSEL, index >= 0 && index < Count() ? index : -1, 0);
+}
+
+std::string ComboBox::Text() const { return Caption(); }
+
+bool ComboBox::reflect(UINT msg, WPARAM wp, LPARAM, LRESULT& result) {
+    if (msg == WM_COMMAND && HIWORD(wp) == CBN_SELCHANGE) {
+        dispatch(OnChange, this);
+        result = 0;
+        return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- StaticText
+
+StaticText::StaticText(Control& parent, const Look& look, const StaticTextOptions& opt) {
+    create(&parent, "STATIC", SS_LEFTNOWORDWRAP | (opt.sunken ? SS_SUNKEN : 0), 0, look);
+}
+
+} // namespace forms

@@ -1,0 +1,225 @@
+#include "forms/Form.h"
+
+#include "forms/Application.h"
+#include "forms/Errors.h"
+#include "forms/Geometry.h"
+#include "forms/Menus.h"
+
+#include <algorithm>
+
+namespace forms {
+
+namespace {
+
+void styleFor(const FormLook& look, DWORD& style, DWORD& ex) {
+    ex = 0;
+    switch (look.border) {
+    case Border::Sizeable:
+        style = WS_OVERLAPPED | WS_CAPTION | WS_THICKFRAME;
+        break;
+    case Border::Single:
+        style = WS_OVERLAPPED | WS_CAPTION;
+        break;
+    case Border::Dialog:
+        style = WS_POPUP | WS_CAPTION | DS_MODALFRAME;
+        ex = WS_EX_DLGMODALFRAME;
+        break;
+    case Border::ToolWindow:
+        style = WS_POPUP | WS_CAPTION;
+        ex = WS_EX_TOOLWINDOW;
+        break;
+    }
+    if (look.sysMenu) style |= WS_SYSMENU;
+    // Dialog and tool-window borders have neither minimise nor maximise.
+    if (look.border == Border::Sizeable || look.border == Border::Single) {
+        if (look.minimize) style |= WS_MINIMIZEBOX;
+        if (look.maximize) style |= WS_MAXIMIZEBOX;
+    }
+    style |= WS_CLIPCHILDREN;
+    ex |= WS_EX_CONTROLPARENT;
+}
+
+struct ModalContext {
+    HWND self;
+    std::vector<HWND> disabled;
+};
+
+BOOL CALLBACK collectEnabled(HWND h, LPARAM p) {
+    auto* c = reinterpret_cast<ModalContext*>(p);
+    if (h != c->self && IsWindowVisible(h) && IsWindowEnabled(h)) c->disabled.push_back(h);
+    return TRUE;
+}
+
+} // namespace
+
+Form::Form(const FormLook& look, Form* owner) : owner_(owner) {
+    font_ = look.font;
+    text_ = look.font.color;
+    back_ = look.back;
+    tab_ = -1;
+    styleFor(look, style_, exStyle_);
+    RECT r{0, 0, look.at.width, look.at.height};
+    AdjustWindowRectEx(&r, style_, FALSE, exStyle_);
+    HWND h = CreateWindowExA(exStyle_, ownWindowClass("VexaForm", CS_DBLCLKS), look.caption.c_str(), style_,
+                             look.at.left, look.at.top, r.right - r.left, r.bottom - r.top,
+                             owner ? owner->Handle() : nullptr, nullptr, GetModuleHandleA(nullptr), this);
+    if (!h) throw Exception("Cannot create the window \"" + look.caption + "\"");
+    if (look.appIcon) {
+        HINSTANCE inst = GetModuleHandleA(nullptr);
+        if (HANDLE big = LoadImageA(inst, "MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                                    GetSystemMetrics(SM_CYICON), 0))
+            SendMessageA(h, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+        if (HANDLE small = LoadImageA(inst, "MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                      GetSystemMetrics(SM_CYSMICON), 0))
+            SendMessageA(h, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+    }
+    app().formCreated(this);
+}
+
+Form::~Form() {
+    app().formDestroyed(this);
+}
+
+void Form::SetPosition(int left, int top) {
+    SetWindowPos(hwnd_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+int Form::ClientWidth() const { RECT r; GetClientRect(hwnd_, &r); return r.right; }
+int Form::ClientHeight() const { RECT r; GetClientRect(hwnd_, &r); return r.bottom; }
+
+void Form::CenterOnScreen() {
+    SetPosition(centredOrigin(GetSystemMetrics(SM_CXSCREEN), Width()),
+                centredOrigin(GetSystemMetrics(SM_CYSCREEN), Height()));
+}
+
+void Form::SetMenu(MainMenu& menu) {
+    int cw = ClientWidth(), ch = ClientHeight();
+    ::SetMenu(hwnd_, menu.build());
+    hasMenu_ = true;
+    // Keep the client area exact: the bar takes its height from the outer window.
+    RECT r{0, 0, cw, ch};
+    AdjustWindowRectEx(&r, style_, TRUE, exStyle_);
+    SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // A bar that wraps takes more: correct by what is missing.
+    int dw = cw - ClientWidth(), dh = ch - ClientHeight();
+    if (dw || dh)
+        SetWindowPos(hwnd_, nullptr, 0, 0, Width() + dw, Height() + dh,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Form::AtFirstShow(std::function<void()> action) {
+    firstShow_.push_back(std::move(action));
+}
+
+void Form::runFirstShow() {
+    auto actions = std::move(firstShow_);
+    firstShow_.clear();
+    for (auto& a : actions) guarded(a);
+}
+
+void Form::Show() {
+    ShowWindow(hwnd_, SW_SHOW);
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        UpdateWindow(hwnd_);
+        if (!GetFocus() || GetAncestor(GetFocus(), GA_ROOT) != hwnd_) {
+            if (HWND first = GetNextDlgTabItem(hwnd_, nullptr, FALSE)) ::SetFocus(first);
+        }
+        runFirstShow();
+    }
+}
+
+void Form::Hide() {
+    ShowWindow(hwnd_, SW_HIDE);
+}
+
+void Form::Close() {
+    if (modal_) {
+        modalResult_ = mrCancel;
+    } else if (app().MainForm() == this) {
+        Hide();
+        app().Terminate(0);
+    } else {
+        Hide();
+    }
+}
+
+int Form::ShowModal() {
+    // Disable every other enabled window of the program, remembering which.
+    ModalContext ctx{hwnd_, {}};
+    EnumThreadWindows(GetCurrentThreadId(), collectEnabled, reinterpret_cast<LPARAM>(&ctx));
+    for (HWND h : ctx.disabled) EnableWindow(h, FALSE);
+
+    modal_ = true;
+    modalResult_ = mrNone;
+    Show();
+    SetForegroundWindow(hwnd_);
+    MSG msg;
+    while (modalResult_ == mrNone) {
+        BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+        if (got == 0) {            // the program is ending: pass the quit on
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            if (modalResult_ == mrNone) modalResult_ = mrCancel;
+            break;
+        }
+        if (got < 0) break;
+        app().handleMessage(msg);
+    }
+    for (HWND h : ctx.disabled)
+        if (IsWindow(h)) EnableWindow(h, TRUE);
+    Hide();
+    modal_ = false;
+    if (!ctx.disabled.empty() && IsWindow(ctx.disabled.front())) {
+        HWND back = owner_ ? owner_->Handle() : (app().MainForm() ? app().MainForm()->Handle() : nullptr);
+        if (back && IsWindowVisible(back)) SetActiveWindow(back);
+    }
+    return modalResult_;
+}
+
+void Form::Loaded(const Notify& onCreate) {
+    applyTabOrder(*this);
+    dispatch(onCreate, this);
+}
+
+void Form::applyTabOrder(Control& container) {
+    std::vector<Control*> order = container.Children();
+    std::stable_sort(order.begin(), order.end(), [](Control* a, Control* b) {
+        int ta = a->TabOrder() < 0 ? 1 << 30 : a->TabOrder();
+        int tb = b->TabOrder() < 0 ? 1 << 30 : b->TabOrder();
+        return ta < tb;
+    });
+    HWND after = HWND_TOP;
+    for (Control* c : order) {
+        SetWindowPos(c->Handle(), after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        after = c->Handle();
+        if (!c->Children().empty()) applyTabOrder(*c);
+    }
+}
+
+LRESULT Form::wndProc(UINT msg, WPARAM wp, LPARAM lp) {
+    LRESULT r = 0;
+    if (handleParentMessage(msg, wp, lp, r)) return r;
+    switch (msg) {
+    case WM_COMMAND:
+        if (lp == 0 && HIWORD(wp) <= 1) {          // a menu entry (or its accelerator)
+            if (MenuItem* item = MenuItem::fromCommand(LOWORD(wp))) item->Click();
+            return 0;
+        }
+        break;
+    case WM_CLOSE:
+        Close();
+        return 0;
+    case WM_ERASEBKGND:
+        eraseBackground(reinterpret_cast<HDC>(wp));
+        return 1;
+    case WM_LBUTTONDBLCLK:
+        dispatch(OnDblClick, this);
+        return 0;
+    default:
+        break;
+    }
+    return defaultProc(msg, wp, lp);
+}
+
+} // namespace forms

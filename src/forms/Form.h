@@ -1,0 +1,95 @@
+// Forms: top-level windows built in code from a description. A form's constructor
+// creates its controls (members, in the order of its description), wires their events
+// to its methods in one place, then calls Loaded() to fix the tab order and run its
+// creation handler through the dispatcher.
+#pragma once
+#include "forms/Control.h"
+
+#include <memory>
+
+namespace forms {
+
+// Modal results.
+enum ModalResult : int {
+    mrNone = 0, mrOk = IDOK, mrCancel = IDCANCEL, mrAbort = IDABORT, mrRetry = IDRETRY,
+    mrIgnore = IDIGNORE, mrYes = IDYES, mrNo = IDNO
+};
+
+enum class Border {
+    Sizeable,      // thick frame
+    Single,        // fixed size, full caption
+    Dialog,        // fixed size dialog frame
+    ToolWindow,    // small caption with a close box only, fixed size
+};
+
+struct FormLook {
+    std::string caption;
+    Rect at;                     // left, top of the outer window; width, height of the client area
+    Border border = Border::Sizeable;
+    bool sysMenu = true;
+    bool minimize = true;
+    bool maximize = true;
+    Color back = clBtnFace;
+    FontSpec font;
+    bool appIcon = true;         // shows the program's icon MAINICON
+};
+
+class MainMenu;
+
+class Form : public Control {
+public:
+    explicit Form(const FormLook& look, Form* owner = nullptr);
+    ~Form() override;
+
+    Form* Owner() const { return owner_; }
+
+    // The designed place and size of the outer window.
+    void SetPosition(int left, int top);
+    int ClientWidth() const;
+    int ClientHeight() const;
+    // left := (screen width - outer width) div 2, top likewise, truncating toward zero.
+    void CenterOnScreen();
+
+    void Show();
+    void Hide();
+    // The main form: ends the program's message loop. A modal form: ends its modal run
+    // with mrCancel. Any other form: hides it.
+    void Close();
+    // Disables the other windows of the program, shows the form, runs a message loop
+    // (which also delivers other windows' timer ticks) until a modal result is set or
+    // the form is closed, then enables them again and hides the form.
+    int ShowModal();
+    bool Modal() const { return modal_; }
+    int ModalResult() const { return modalResult_; }
+    void SetModalResult(int r) { modalResult_ = r; }
+
+    void SetMenu(MainMenu& menu);
+
+    // Runs once, the first time the form is shown, after it has been painted.
+    // Controls use it to report their initial state as a change, in the order they ask.
+    void AtFirstShow(std::function<void()> action);
+
+    // Raised when the user double-clicks the form's client area.
+    Notify OnDblClick;
+
+protected:
+    // Ends the creation: applies the tab order of every container and runs the creation
+    // handler through the dispatcher. An error escaping it is reported; the form stays.
+    void Loaded(const Notify& onCreate = nullptr);
+    LRESULT wndProc(UINT msg, WPARAM wp, LPARAM lp) override;
+
+private:
+    friend class Application;
+    void applyTabOrder(Control& container);
+    void runFirstShow();
+
+    Form* owner_;
+    bool modal_ = false;
+    int modalResult_ = mrNone;
+    bool shownOnce_ = false;
+    std::vector<std::function<void()>> firstShow_;
+    DWORD style_ = 0, exStyle_ = 0;
+    bool hasMenu_ = false;
+};
+
+} // namespace forms
