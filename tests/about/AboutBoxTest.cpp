@@ -320,6 +320,24 @@ TEST_P(Brannoch, DoubleClickShowsTheTwoMessagesInOrder) {
 INSTANTIATE_TEST_SUITE_P(FirstClosedBy, Brannoch, ::testing::Values(int(forms::mrYes), int(forms::mrCancel)),
     [](const ::testing::TestParamInfo<int>& i) { return std::string(i.param == forms::mrYes ? "Yes" : "CloseBox"); });
 
+struct BoxParts {
+    int buttons = 0;
+    bool icon = false;
+};
+BoxParts partsOf(HWND dlg) {
+    BoxParts p;
+    for (HWND c = GetWindow(dlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(c)) continue;
+        char cls[32] = {};
+        GetClassNameA(c, cls, sizeof cls);
+        if (lstrcmpiA(cls, "Button") == 0) ++p.buttons;
+        if (lstrcmpiA(cls, "Static") == 0 && (GetWindowLongA(c, GWL_STYLE) & SS_TYPEMASK) == SS_ICON &&
+            SendMessageA(c, STM_GETICON, 0, 0) != 0)
+            p.icon = true;
+    }
+    return p;
+}
+
 std::string boxText(HWND dlg) {
     std::string all;
     for (HWND c = GetWindow(dlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
@@ -333,6 +351,7 @@ std::string boxText(HWND dlg) {
 TEST_F(AboutBoxTest, RealMessageBoxesFollowEachOtherWhenTheFirstIsClosedByItsCloseBox) {
     TAboutBox box(AboutBox);
     std::vector<std::string> texts, titles;
+    std::vector<BoxParts> parts;
     auto nextBox = [&](bool byCloseBox) {
         return [&, byCloseBox] {
             std::vector<HWND> dialogs = visibleTopWindows("#32770");
@@ -342,6 +361,7 @@ TEST_F(AboutBoxTest, RealMessageBoxesFollowEachOtherWhenTheFirstIsClosedByItsClo
             if (!texts.empty() && t == texts.back()) return false;   // the first is still going
             texts.push_back(t);
             titles.push_back(windowText(d));
+            parts.push_back(partsOf(d));
             if (byCloseBox) {
                 SendMessageA(d, WM_SYSCOMMAND, SC_CLOSE, 0);
             } else {
@@ -359,6 +379,11 @@ TEST_F(AboutBoxTest, RealMessageBoxesFollowEachOtherWhenTheFirstIsClosedByItsClo
     EXPECT_EQ(titles[0], "Korvanths's Vexa encoder");
     EXPECT_EQ(texts[1], "The Brannoch's will live forever");
     EXPECT_EQ(titles[1], forms::kInformationTitle);
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_EQ(parts[0].buttons, 1);
+    EXPECT_FALSE(parts[0].icon) << "the custom type has no icon";
+    EXPECT_EQ(parts[1].buttons, 1);
+    EXPECT_TRUE(parts[1].icon) << "the information icon";
 }
 
 TEST_F(AboutBoxTest, LinksOpenCopyAndShowTheHand) {

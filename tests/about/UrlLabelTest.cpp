@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -273,6 +274,56 @@ TEST_F(UrlLabelTest, CopyPutsTheCaptionNotTheUrlOnTheClipboard) {
     EXPECT_EQ(clipboardText(), "someone@example.com");
     EXPECT_TRUE(calls.empty()) << "copying opens nothing";
     EXPECT_EQ(link.TextColor(), forms::clAqua);
+}
+
+} // namespace
+
+namespace {
+
+std::string besideTest(const char* name) {
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string p = path;
+    return p.substr(0, p.find_last_of('\\') + 1) + name;
+}
+
+std::string readFile(const std::string& path) {
+    std::string s;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buf[512];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+        std::fclose(f);
+    }
+    return s;
+}
+
+// The real shell call, with no recorder at the seam: the target really opens.
+TEST_F(UrlLabelTest, RealShellOpensTheTargetAndReportsNothingWhenItCannot) {
+    SetShellExecute(nullptr);
+    std::vector<forms::MessageRequest> reported;
+    forms::SetMessageResponder([&](const forms::MessageRequest& r) { reported.push_back(r); return forms::mrOk; });
+    const std::string marker = besideTest("shell-opened.txt");
+    DeleteFileA(marker.c_str());
+
+    TUrlLabel& link = described("recorder", besideTest("about_shell_recorder.exe"));
+    leftClick(link);
+    std::string opened;
+    for (int i = 0; i < 200 && opened.find('\n') == std::string::npos; ++i) {
+        Sleep(50);
+        opened = readFile(marker);
+    }
+    EXPECT_NE(opened.find("about_shell_recorder.exe"), std::string::npos) << opened;
+    EXPECT_NE(opened.find("\n1\n"), std::string::npos) << "a normal window: " << opened;
+    DeleteFileA(marker.c_str());
+
+    TUrlLabel& broken = described("missing", "Z:\\no\\such\\place\\nothing.vexa-none");
+    leftClick(broken);
+    Sleep(300);
+    EXPECT_TRUE(reported.empty());
+    EXPECT_TRUE(visibleTopWindows("#32770").empty()) << "no box of any kind";
+    EXPECT_EQ(broken.TextColor(), forms::clAqua);
+    forms::SetMessageResponder(nullptr);
 }
 
 } // namespace

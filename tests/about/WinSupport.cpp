@@ -56,19 +56,27 @@ bool duringModal(const std::function<void()>& start, const std::function<void()>
     return duringModalSteps(start, {[&] { whileUp(); return true; }});
 }
 
+namespace {
+struct FindCtx {
+    const char* cls;
+    std::vector<HWND> found;
+};
+BOOL CALLBACK collectVisible(HWND h, LPARAM p) {
+    auto* c = reinterpret_cast<FindCtx*>(p);
+    if (!IsWindowVisible(h)) return TRUE;
+    if (c->cls) {
+        char name[64] = {};
+        GetClassNameA(h, name, sizeof name);
+        if (std::strcmp(name, c->cls) != 0) return TRUE;
+    }
+    c->found.push_back(h);
+    return TRUE;
+}
+} // namespace
+
 std::vector<HWND> visibleTopWindows(const char* className) {
-    struct Ctx { const char* cls; std::vector<HWND> found; } ctx{className, {}};
-    EnumThreadWindows(GetCurrentThreadId(), [](HWND h, LPARAM p) -> BOOL {
-        auto* c = reinterpret_cast<Ctx*>(p);
-        if (!IsWindowVisible(h)) return TRUE;
-        if (c->cls) {
-            char name[64] = {};
-            GetClassNameA(h, name, sizeof name);
-            if (std::strcmp(name, c->cls) != 0) return TRUE;
-        }
-        c->found.push_back(h);
-        return TRUE;
-    }, reinterpret_cast<LPARAM>(&ctx));
+    FindCtx ctx{className, {}};
+    EnumThreadWindows(GetCurrentThreadId(), collectVisible, reinterpret_cast<LPARAM>(&ctx));
     return ctx.found;
 }
 
