@@ -103,6 +103,14 @@ LRESULT TUrlLabel::wndProc(UINT msg, WPARAM wp, LPARAM lp) {
             }
         }
         return defaultProc(msg, wp, lp);
+    case WM_LBUTTONDBLCLK: {
+        // The second press of a double-click is a press too (colour and capture), but
+        // its release is no second click.
+        LRESULT r = Label::wndProc(msg, wp, lp);
+        SetCapture(hwnd_);
+        MouseDown(MK_LBUTTON, GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
+        return r;
+    }
     case WM_LBUTTONUP: {
         // The click comes before the release processing: the target opens while the
         // label still shows ActiveColor, and the colour returns afterwards.

@@ -203,6 +203,21 @@ TEST_F(UrlLabelTest, OtherButtonsAndStrayReleasesLeaveTheColourAlone) {
     EXPECT_TRUE(calls.empty());
 }
 
+TEST_F(UrlLabelTest, DoubleClickOpensOnceAndItsSecondPressShowsActiveColour) {
+    TUrlLabel& link = described("x@example.com", "");
+    int dblClicks = 0;
+    link.OnDblClick = [&](forms::Component*) { ++dblClicks; };
+    leftClick(link);
+    press(link, WM_LBUTTONDBLCLK, 2, 2);
+    EXPECT_EQ(dblClicks, 1);
+    EXPECT_EQ(link.TextColor(), forms::clPurple);
+    EXPECT_EQ(GetCapture(), link.Handle());
+    press(link, WM_LBUTTONUP, 2, 2);
+    EXPECT_EQ(link.TextColor(), forms::clAqua);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].file, "x@example.com");
+}
+
 TEST_F(UrlLabelTest, ShowsScreenCursor5TheHandFromTheResources) {
     TUrlLabel& link = described("x", "");
     HCURSOR hand = forms::ScreenCursor(crHand);
