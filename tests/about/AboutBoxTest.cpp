@@ -322,6 +322,7 @@ INSTANTIATE_TEST_SUITE_P(FirstClosedBy, Brannoch, ::testing::Values(int(forms::m
 
 struct BoxParts {
     int buttons = 0;
+    std::string button;   // the caption of the last visible button
     bool icon = false;
 };
 BoxParts partsOf(HWND dlg) {
@@ -330,7 +331,10 @@ BoxParts partsOf(HWND dlg) {
         if (!IsWindowVisible(c)) continue;
         char cls[32] = {};
         GetClassNameA(c, cls, sizeof cls);
-        if (lstrcmpiA(cls, "Button") == 0) ++p.buttons;
+        if (lstrcmpiA(cls, "Button") == 0) {
+            ++p.buttons;
+            p.button = windowText(c);
+        }
         if (lstrcmpiA(cls, "Static") == 0 && (GetWindowLongA(c, GWL_STYLE) & SS_TYPEMASK) == SS_ICON &&
             SendMessageA(c, STM_GETICON, 0, 0) != 0)
             p.icon = true;
@@ -381,8 +385,10 @@ TEST_F(AboutBoxTest, RealMessageBoxesFollowEachOtherWhenTheFirstIsClosedByItsClo
     EXPECT_EQ(titles[1], forms::kInformationTitle);
     ASSERT_EQ(parts.size(), 2u);
     EXPECT_EQ(parts[0].buttons, 1);
+    EXPECT_EQ(parts[0].button, "&Yes");
     EXPECT_FALSE(parts[0].icon) << "the custom type has no icon";
     EXPECT_EQ(parts[1].buttons, 1);
+    EXPECT_EQ(parts[1].button, "OK");
     EXPECT_TRUE(parts[1].icon) << "the information icon";
 }
 
