@@ -78,4 +78,8 @@ vexa_sound() {
 vexa_wineserver() {
   wineserver -p 2>/dev/null || true
   VEXA_STARTED_WINESERVER=1
+  # The first Wine program of a server session starts Wine's own services, which live as
+  # long as the server and inherit that program's output: start them here, detached, or a
+  # test runner reading a test's output would wait for them forever.
+  "$VEXA_WINE" wineboot </dev/null >/dev/null 2>&1 || true
 }

@@ -21,12 +21,6 @@ const char* const kObjectProp = "VexaControl";
 // new boundary, so errors never travel across one.
 int g_depth = 0;
 
-struct BoundaryScope {
-    int saved;
-    BoundaryScope() : saved(g_depth) { g_depth = 0; }
-    ~BoundaryScope() { g_depth = saved; }
-};
-
 void report(const char* what) {
     app().ShowException(what ? what : "");
 }
@@ -67,6 +61,9 @@ HFONT fontHandle(const FontSpec& f) {
 // ---------------------------------------------------------------- dispatcher
 
 bool insideHandler() { return g_depth > 0; }
+
+HandlerBoundary::HandlerBoundary() : saved_(g_depth) { g_depth = 0; }
+HandlerBoundary::~HandlerBoundary() { g_depth = saved_; }
 
 void guarded(const std::function<void()>& body) {
     if (!body) return;
@@ -112,7 +109,7 @@ LRESULT CALLBACK ownClassProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         c = reinterpret_cast<Control*>(GetWindowLongPtrA(h, GWLP_USERDATA));
     }
     if (!c) return DefWindowProcA(h, msg, wp, lp);
-    BoundaryScope scope;
+    HandlerBoundary boundary;
     LRESULT r = 0;
     try {
         if (!commonMessage(c, msg, wp, lp, r)) r = c->wndProc(msg, wp, lp);
@@ -136,7 +133,7 @@ LRESULT CALLBACK subclassProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         c->detach();
         return CallWindowProcA(original, h, msg, wp, lp);
     }
-    BoundaryScope scope;
+    HandlerBoundary boundary;
     try {
         LRESULT r = 0;
         if (msg != WM_GETFONT && commonMessage(c, msg, wp, lp, r)) return r;

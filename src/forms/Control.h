@@ -72,6 +72,18 @@ void guarded(const std::function<void()>& body);
 // True while some handler runs (nesting depth > 0).
 bool insideHandler();
 
+// Marks a window procedure's entry: handlers called inside start a new boundary, so
+// their errors are reported there and never travel across the procedure.
+class HandlerBoundary {
+public:
+    HandlerBoundary();
+    ~HandlerBoundary();
+    HandlerBoundary(const HandlerBoundary&) = delete;
+    HandlerBoundary& operator=(const HandlerBoundary&) = delete;
+private:
+    int saved_;
+};
+
 // ---------------------------------------------------------------- controls
 
 struct Rect {

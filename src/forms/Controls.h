@@ -4,10 +4,10 @@
 
 namespace forms {
 
-// A text on its parent's background. autoSize: the label takes its text's size.
+// A text painted on its background (the parent's unless the look gives one).
+// autoSize: the label takes its text's size.
 struct LabelOptions {
     bool autoSize = false;
-    bool transparent = true;
     enum Align { Left, Center, Right } align = Left;
 };
 class Label : public Control {

@@ -15,6 +15,7 @@ std::map<UINT_PTR, TTimer*>& timers() {
 
 LRESULT CALLBACK timerWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_TIMER) {
+        HandlerBoundary boundary;   // a tick inside a handler's modal loop is its own boundary
         auto it = timers().find(wp);
         if (it != timers().end()) it->second->tick();
         return 0;

@@ -16,13 +16,20 @@ check() { # what expected actual
 }
 # A Unix path as Wine sees it through its Z: drive.
 winpath() { local p; p=$(realpath "$1"); echo "Z:${p//\//\\}"; }
-run_auto() { "$VEXA_WINE" "$auto" "$@" 2>&1 | tr -d '\r'; }
+# Wine programs get no descriptor of ours: a Wine service they start (the desktop process)
+# may outlive them and would keep the test runner waiting on our output.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+run_auto() {
+  "$VEXA_WINE" "$auto" "$@" </dev/null >"$scratch/out" 2>&1
+  tr -d '\r' <"$scratch/out"
+}
 
 # The program starts in C:\ like a fresh shortcut would.
 cd "$WINEPREFIX/drive_c"
 
 start_program() {
-  "$VEXA_WINE" "$exe" &
+  "$VEXA_WINE" "$exe" </dev/null >/dev/null 2>&1 &
   prog=$!
 }
 # The program's exit code, or 124 when it has not ended within 30 s (then it is killed).
@@ -51,13 +58,13 @@ if [ -n "${wdt:-}" ] && import -window root -crop "${wdt}x${hgt}+${x}+${y}" +rep
 else
   echo "FAIL - no screenshot"; failures=$((failures+1))
 fi
-run_auto wait "$caption" 5000 : close : gone 10000 >/dev/null
+run_auto wait "$caption" 5000 : close-box : gone 10000 >/dev/null
 wait_exit
 check "closed by the close box: exit code" 0 $?
 
-# 2. Start again and leave by "E&xit", with the keyboard as a person would (Alt+F, X).
+# 2. Start again and leave by "E&xit", through the menu's access letters (Alt+F, X).
 start_program
-run_auto wait "$caption" 30000 : keys "alt+f x" : gone 10000 >/dev/null
+run_auto wait "$caption" 30000 : menu-keys f x : gone 10000 >/dev/null
 wait_exit
 check "left by E&xit: exit code" 0 $?
 

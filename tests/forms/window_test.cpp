@@ -398,6 +398,38 @@ TEST_F(FormsTest, ErrorOfAHandlerCalledByCodeStopsTheCallingHandler) {
     EXPECT_TRUE(f.c.Checked());
 }
 
+TEST_F(FormsTest, TimerErrorDuringAHandlersModalRunStaysInsideTheTick) {
+    // A handler shows a modal form; while it runs, a timer's handler fails. The failure
+    // is reported at the tick, the modal run goes on, and the first handler finishes.
+    Form owner(plainLook("owner of modal"));
+    TToolbarButton97 b(owner, {.at = {10, 10, 60, 17}, .caption = "Go"});
+    owner.Show();
+    DialogRecorder rec;
+    TTimer failing(0), closer(0);
+    failing.OnTimer = [&](Component*) {
+        failing.SetInterval(0);
+        throw EInOutError(103);
+    };
+    bool outerFinished = false;
+    int result = mrNone;
+    b.OnClick = [&](Component*) {
+        Form dlg(plainLook("modal", 100, 60), &owner);
+        closer.OnTimer = [&](Component*) {
+            closer.SetInterval(0);
+            dlg.SetModalResult(mrOk);
+        };
+        failing.SetInterval(20);
+        closer.SetInterval(400);
+        result = dlg.ShowModal();
+        outerFinished = true;
+    };
+    SendMessageA(b.Handle(), BM_CLICK, 0, 0);
+    EXPECT_TRUE(outerFinished);
+    EXPECT_EQ(result, mrOk);
+    ASSERT_EQ(rec.seen.size(), 1u);
+    EXPECT_EQ(rec.seen[0].text, "I/O error 103.");
+}
+
 TEST_F(FormsTest, FailedCreationHandlerIsReportedAndTheFormStays) {
     struct Failing : Form {
         bool reachedEnd = false;

@@ -12,6 +12,7 @@
 //   top                      goes back to the top-level window found last
 //   click                    clicks the window (BM_CLICK, posted)
 //   close                    posts WM_CLOSE
+//   close-box                posts what the title bar's close box sends (SC_CLOSE)
 //   menu PATH                posts the command of the menu entry PATH ("&File/E&xit")
 //   items                    prints the items of a list box or combo box, one a line
 //   rect                     prints left top width height (in the parent's client area)
@@ -20,6 +21,9 @@
 //   keys SEQ                 brings the top window to the front and types SEQ as a person
 //                            would: letters, "alt+f" style chords, blank-separated
 //                            ("alt+f x" opens &File and picks E&xit)
+//   menu-keys L1 L2          opens the menu bar's entry with the access letter L1 and picks
+//                            the item with L2, as Alt+L1 then L2 would (keys go to the
+//                            window's own queue, so no focus is needed): menu-keys f x
 //   sleep MS
 //   version FILE             prints the version resource's numbers and texts of FILE
 //   icon FILE NAME           prints the images of the icon group NAME in FILE
@@ -278,6 +282,11 @@ bool run(const std::vector<std::string>& a) {
         return true;
     }
     if (c == "click") { if (!needWindow()) return false; PostMessageA(g_win, BM_CLICK, 0, 0); return true; }
+    if (c == "close-box") {
+        if (!needWindow()) return false;
+        PostMessageA(g_win, WM_SYSCOMMAND, SC_CLOSE, 0);
+        return true;
+    }
     if (c == "close") { if (!needWindow()) return false; PostMessageA(g_win, WM_CLOSE, 0, 0); return true; }
     if (c == "menu") {
         UINT id = 0;
@@ -320,6 +329,13 @@ bool run(const std::vector<std::string>& a) {
         return true;
     }
     if (c == "keys") return typeKeys(arg(1));
+    if (c == "menu-keys") {
+        if (!g_top || arg(1).size() != 1 || arg(2).size() != 1) return fail("menu-keys needs a window and two letters");
+        PostMessageA(g_top, WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(arg(1)[0]));
+        Sleep(300);   // the menu opens and its loop starts reading the queue
+        PostMessageA(g_top, WM_CHAR, static_cast<WPARAM>(arg(2)[0]), 1);
+        return true;
+    }
     if (c == "sleep") { Sleep(static_cast<DWORD>(num(1, 100))); return true; }
     if (c == "version") return printVersion(arg(1));
     if (c == "icon") return printIcon(arg(1), arg(2));
