@@ -15,6 +15,25 @@ MessageResponder& responder() {
     return r;
 }
 
+// The system has no box with a single Yes button: such a box is an OK box whose button
+// is renamed as the box opens, and whose answer counts as Yes.
+HHOOK& yesHook() {
+    static HHOOK hook = nullptr;
+    return hook;
+}
+LRESULT CALLBACK renameOkToYes(int code, WPARAM wp, LPARAM lp) {
+    if (code == HCBT_ACTIVATE) {
+        char cls[16] = {};
+        GetClassNameA(reinterpret_cast<HWND>(wp), cls, sizeof cls);
+        if (lstrcmpA(cls, "#32770") == 0) {
+            SetDlgItemTextA(reinterpret_cast<HWND>(wp), IDOK, "&Yes");
+            UnhookWindowsHookEx(yesHook());
+            yesHook() = nullptr;
+        }
+    }
+    return CallNextHookEx(nullptr, code, wp, lp);
+}
+
 UINT buttonFlags(unsigned b) {
     if (b == (mbYes | mbNo | mbCancel)) return MB_YESNOCANCEL;
     if (b == (mbYes | mbNo)) return MB_YESNO;
@@ -37,7 +56,14 @@ int showMessageRequest(const MessageRequest& r) {
     if (r.type == MsgType::Information) flags |= MB_ICONINFORMATION;
     if (r.type == MsgType::Error) flags |= MB_ICONERROR;
     // Task-modal: every window of the program waits for the answer, as with a modal form.
-    return MessageBoxA(nullptr, r.text.c_str(), r.title.c_str(), flags);
+    const bool yesOnly = r.buttons == mbYes;
+    if (yesOnly) yesHook() = SetWindowsHookExA(WH_CBT, renameOkToYes, nullptr, GetCurrentThreadId());
+    int answer = MessageBoxA(nullptr, r.text.c_str(), r.title.c_str(), flags);
+    if (yesHook()) {
+        UnhookWindowsHookEx(yesHook());
+        yesHook() = nullptr;
+    }
+    return yesOnly && answer == IDOK ? IDYES : answer;
 }
 
 int MessageDlg(const std::string& text, MsgType type, unsigned buttons) {

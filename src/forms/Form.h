@@ -42,6 +42,14 @@ public:
     ~Form() override;
 
     Form* Owner() const { return owner_; }
+    // Takes a component into the form's keeping (a dialog made for one showing): it lives
+    // until the form is destroyed and goes before the form's window.
+    template <class T>
+    T& Adopt(std::unique_ptr<T> component) {
+        T& kept = *component;
+        owned_.push_back(std::move(component));
+        return kept;
+    }
 
     // The designed place and size of the outer window.
     void SetPosition(int left, int top);
@@ -90,6 +98,7 @@ private:
     std::vector<std::function<void()>> firstShow_;
     DWORD style_ = 0, exStyle_ = 0;
     bool hasMenu_ = false;
+    std::vector<std::unique_ptr<Component>> owned_;
 };
 
 } // namespace forms
