@@ -78,4 +78,8 @@ vexa_sound() {
 vexa_wineserver() {
   wineserver -p 2>/dev/null || true
   VEXA_STARTED_WINESERVER=1
+  # The first Wine process starts Wine's own services, which live on with the server and
+  # keep whatever output they inherited open: start them here with none, or a test runner
+  # reading a test's output would wait for them forever.
+  "$VEXA_WINE" cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
 }

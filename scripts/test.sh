@@ -14,9 +14,9 @@ export VEXA_ROOT VEXA_BUILD VEXA_WIN_BUILD VEXA_NATIVE_BUILD
 mkdir -p "$VEXA_BUILD/screenshots"
 
 status=0
-ctest --test-dir "$VEXA_NATIVE_BUILD" --output-on-failure -j2 2>&1 | tee "$VEXA_BUILD/native-tests.log" || status=1
+ctest --test-dir "$VEXA_NATIVE_BUILD" --output-on-failure --timeout 900 -j2 2>&1 | tee "$VEXA_BUILD/native-tests.log" || status=1
 # Window tests share one display and one Windows directory: one at a time.
-ctest --test-dir "$VEXA_WIN_BUILD" --output-on-failure 2>&1 | tee "$VEXA_BUILD/win-tests.log" || status=1
+ctest --test-dir "$VEXA_WIN_BUILD" --output-on-failure --timeout 900 2>&1 | tee "$VEXA_BUILD/win-tests.log" || status=1
 
 count() { grep -Eo "tests passed, [0-9]+ tests failed out of [0-9]+" "$1" | tail -1; }
 total=0; failed=0

@@ -3,8 +3,6 @@
 #include "forms/Dialogs.h"
 #include "forms/Errors.h"
 
-#include <commctrl.h>
-
 namespace forms {
 
 Application& Application::instance() {
@@ -14,10 +12,7 @@ Application& Application::instance() {
 
 void Application::Initialize(HINSTANCE instance) {
     instance_ = instance ? instance : GetModuleHandleA(nullptr);
-    if (initialized_) return;
-    initialized_ = true;
-    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&icc);
+    initialized_ = true;   // the layer uses only the system's own classes and ours
 }
 
 void Application::formCreated(Form* f) {

@@ -5,7 +5,6 @@
 #include "forms/Form.h"
 #include "forms/Menus.h"
 
-#include <commctrl.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -126,16 +125,21 @@ LRESULT CALLBACK ownClassProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     return r;
 }
 
-LRESULT CALLBACK subclassProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
-    auto* c = reinterpret_cast<Control*>(data);
+// Controls of system classes: our procedure in front of the class's own. The layer keeps
+// the class's procedure in the object and chains to it, instead of the common-controls
+// subclass helpers: loading that library costs Wine about a fifth of the program's start.
+LRESULT CALLBACK subclassProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    auto* c = static_cast<Control*>(GetPropA(h, kObjectProp));
+    if (!c) return DefWindowProcA(h, msg, wp, lp);
     if (msg == WM_NCDESTROY) {
+        WNDPROC original = c->original_;
         c->detach();
-        return DefSubclassProc(h, msg, wp, lp);
+        return CallWindowProcA(original, h, msg, wp, lp);
     }
     BoundaryScope scope;
     try {
         LRESULT r = 0;
-        if (commonMessage(c, msg, wp, lp, r)) return r;
+        if (msg != WM_GETFONT && commonMessage(c, msg, wp, lp, r)) return r;
         return c->wndProc(msg, wp, lp);
     } catch (const std::exception& e) {
         report(e.what());
@@ -173,7 +177,8 @@ void Control::attach(HWND h, bool ownClass) {
     if (ownClass) {
         SetWindowLongPtrA(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     } else {
-        SetWindowSubclass(h, subclassProc, 1, reinterpret_cast<DWORD_PTR>(this));
+        original_ = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrA(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(subclassProc)));
     }
 }
 
@@ -183,7 +188,9 @@ void Control::detach() {
     if (ownClass_) {
         SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
     } else {
-        RemoveWindowSubclass(hwnd_, subclassProc, 1);
+        // Only put the class's procedure back if ours is still the one in front.
+        if (GetWindowLongPtrA(hwnd_, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(subclassProc))
+            SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original_));
     }
     hwnd_ = nullptr;
 }
@@ -225,7 +232,7 @@ void Control::create(Control* parent, const char* cls, DWORD style, DWORD exStyl
 
 LRESULT Control::defaultProc(UINT msg, WPARAM wp, LPARAM lp) {
     if (ownClass_) return DefWindowProcA(hwnd_, msg, wp, lp);
-    return DefSubclassProc(hwnd_, msg, wp, lp);
+    return CallWindowProcA(original_, hwnd_, msg, wp, lp);
 }
 
 LRESULT Control::wndProc(UINT msg, WPARAM wp, LPARAM lp) {
@@ -238,6 +245,10 @@ bool Control::reflect(UINT, WPARAM, LPARAM, LRESULT&) {
 
 // What every window of ours does alike: its own cursor and its popup menu.
 static bool commonMessage(Control* c, UINT msg, WPARAM wp, LPARAM lp, LRESULT& r) {
+    if (msg == WM_GETFONT) {        // our own classes answer with the font they paint with
+        r = reinterpret_cast<LRESULT>(fontHandle(c->Font()));
+        return true;
+    }
     if (msg == WM_SETCURSOR && c->Cursor() && LOWORD(lp) == HTCLIENT &&
         reinterpret_cast<HWND>(wp) == c->Handle()) {
         ::SetCursor(c->Cursor());

@@ -4,7 +4,8 @@
 // A control object owns its window handle. It is created with its parent (a form or a
 // group box), placed and coloured from a small Look struct, and destroyed with the
 // object. The parent hands WM_COMMAND, WM_DRAWITEM and WM_CTLCOLOR* of a child back to
-// the child (reflect()), which turns them into its own typed events.
+// the child (reflect()), which turns them into its own typed events. Controls of system
+// classes get our procedure in front of the class's (see subclassProc in Control.cpp).
 #pragma once
 #include <windows.h>
 
@@ -160,13 +161,14 @@ protected:
     void attach(HWND h, bool ownClass);
     void detach();
     friend LRESULT CALLBACK ownClassProc(HWND, UINT, WPARAM, LPARAM);
-    friend LRESULT CALLBACK subclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+    friend LRESULT CALLBACK subclassProc(HWND, UINT, WPARAM, LPARAM);
     friend class Form;
 
     HWND hwnd_ = nullptr;
     Control* parent_ = nullptr;
     std::vector<Control*> children_;
     bool ownClass_ = false;
+    WNDPROC original_ = nullptr;     // the system class's procedure we chain to
     int tab_ = -1;
     FontSpec font_;
     Color text_ = clWindowText;

@@ -10,6 +10,7 @@ namespace forms {
 
 Label::Label(Control& parent, const Look& look, const LabelOptions& opt) : opt_(opt) {
     create(&parent, ownWindowClass("VexaLabel"), 0, 0, look, true);
+    SetTabStop(false);
     if (opt_.autoSize) fitToText();
 }
 
@@ -97,6 +98,7 @@ void Label::MouseUp(UINT, int, int) {}
 
 GroupBox::GroupBox(Control& parent, const Look& look) {
     create(&parent, ownWindowClass("VexaGroupBox"), WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, look, true);
+    SetTabStop(false);   // its place in the tab order leads into its controls; it takes no focus
 }
 
 void GroupBox::paint(HDC dc) {
@@ -181,7 +183,8 @@ void RadioButton::SetChecked(bool on) {
 
 bool RadioButton::reflect(UINT msg, WPARAM wp, LPARAM, LRESULT& result) {
     if (msg == WM_COMMAND && (HIWORD(wp) == BN_CLICKED || HIWORD(wp) == BN_DOUBLECLICKED)) {
-        SetChecked(true);
+        // A disabled button takes no clicks (Wine's BM_CLICK would deliver one).
+        if (IsWindowEnabled(hwnd_)) SetChecked(true);
         result = 0;
         return true;
     }
@@ -366,6 +369,7 @@ bool ComboBox::reflect(UINT msg, WPARAM wp, LPARAM, LRESULT& result) {
 
 StaticText::StaticText(Control& parent, const Look& look, const StaticTextOptions& opt) {
     create(&parent, "STATIC", SS_LEFTNOWORDWRAP | (opt.sunken ? SS_SUNKEN : 0), 0, look);
+    SetTabStop(false);   // static text has a place in the tab order but takes no focus
 }
 
 } // namespace forms

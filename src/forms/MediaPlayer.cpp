@@ -1,26 +1,135 @@
-// Placeholder until the preview player is built: it opens nothing.
 #include "forms/MediaPlayer.h"
 
 #include "forms/Errors.h"
 
+#include <windows.h>
+#include <mmsystem.h>
+
+namespace forms {
+
 namespace {
-void needOpen(bool open) {
-    if (!open) throw forms::EMCIDeviceError("No MCI device open");
+
+const char* const kNotOpen = "No MCI device open";
+
+[[noreturn]] void raiseNotOpen() { throw EMCIDeviceError(kNotOpen); }
+
+// One status item of an open device; false when the device cannot tell.
+bool status(MCIDEVICEID id, DWORD item, DWORD_PTR& value) {
+    MCI_STATUS_PARMS p{};
+    p.dwItem = item;
+    if (mciSendCommandA(id, MCI_STATUS, MCI_STATUS_ITEM | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&p)) != 0)
+        return false;
+    value = p.dwReturn;
+    return true;
 }
+
+DWORD_PTR mode(MCIDEVICEID id) {
+    DWORD_PTR m = 0;
+    return status(id, MCI_STATUS_MODE, m) ? m : 0;
+}
+
 } // namespace
 
+std::string mciErrorText(unsigned long code) {
+    char text[256] = {};
+    if (mciGetErrorStringA(static_cast<MCIERROR>(code), text, sizeof text) && text[0] != '\0')
+        return text;
+    return "Unknown error code";
+}
+
 TMediaPlayer::TMediaPlayer() = default;
+
 TMediaPlayer::~TMediaPlayer() { Close(); }
 
 void TMediaPlayer::Open() {
     Close();
-    throw forms::EMCIDeviceError("The media player is not available yet");
+    // No device type and no sharing flag: the system picks the device by the
+    // file's extension and gives it to us alone.
+    MCI_OPEN_PARMSA p{};
+    p.lpstrElementName = FileName.c_str();
+    MCIERROR err = mciSendCommandA(0, MCI_OPEN, MCI_OPEN_ELEMENT | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&p));
+    if (err != 0) {
+        // A failed open leaves no device behind; Close() above already stopped any sound.
+        throw EMCIDeviceError(mciErrorText(err));
+    }
+    deviceId_ = p.wDeviceID;
+    // Milliseconds, so length and position read the same on every device that has them;
+    // a device without that unit keeps its own.
+    MCI_SET_PARMS s{};
+    s.dwTimeFormat = MCI_FORMAT_MILLISECONDS;
+    mciSendCommandA(deviceId_, MCI_SET, MCI_SET_TIME_FORMAT | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&s));
 }
 
-void TMediaPlayer::Play() { needOpen(open_); }
-void TMediaPlayer::Pause() { needOpen(open_); }
-void TMediaPlayer::Stop() { needOpen(open_); }
-void TMediaPlayer::Close() { open_ = false; }
-long TMediaPlayer::Length() { needOpen(open_); return 0; }
-long TMediaPlayer::Position() { return 0; }
-bool TMediaPlayer::IsOpen() const { return open_; }
+void TMediaPlayer::Play() {
+    if (!IsOpen()) raiseNotOpen();
+    const MCIDEVICEID id = deviceId_;
+    const DWORD_PTR m = mode(id);
+    if (m == MCI_MODE_PLAY) return;               // already playing: leave it be
+    if (m == MCI_MODE_PAUSE) {
+        MCI_GENERIC_PARMS g{};
+        if (mciSendCommandA(id, MCI_RESUME, 0, reinterpret_cast<DWORD_PTR>(&g)) == 0) return;
+        // Devices without resume continue with a plain play from where they stand.
+    } else {
+        // A device at its end would play nothing: rewind it first.
+        DWORD_PTR len = 0, pos = 0;
+        if (status(id, MCI_STATUS_LENGTH, len) && status(id, MCI_STATUS_POSITION, pos) && pos >= len) {
+            MCI_SEEK_PARMS sk{};
+            mciSendCommandA(id, MCI_SEEK, MCI_SEEK_TO_START | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&sk));
+        }
+    }
+    // No MCI_WAIT: the request returns at once and the device plays on by itself.
+    // A refusal is deliberately not reported.
+    MCI_PLAY_PARMS pp{};
+    mciSendCommandA(id, MCI_PLAY, 0, reinterpret_cast<DWORD_PTR>(&pp));
+}
+
+void TMediaPlayer::Pause() {
+    if (!IsOpen()) raiseNotOpen();
+    const DWORD_PTR m = mode(deviceId_);
+    UINT cmd;
+    if (m == MCI_MODE_PLAY) cmd = MCI_PAUSE;
+    else if (m == MCI_MODE_PAUSE) cmd = MCI_RESUME;
+    else return;
+    MCI_GENERIC_PARMS g{};
+    MCIERROR err = mciSendCommandA(deviceId_, cmd, MCI_WAIT, reinterpret_cast<DWORD_PTR>(&g));
+    if (err != 0 && cmd == MCI_RESUME) {
+        // Devices without resume: a play from the paused position does the same.
+        MCI_PLAY_PARMS pp{};
+        err = mciSendCommandA(deviceId_, MCI_PLAY, 0, reinterpret_cast<DWORD_PTR>(&pp));
+    }
+    if (err != 0) throw EMCIDeviceError(mciErrorText(err));
+}
+
+void TMediaPlayer::Stop() {
+    if (!IsOpen()) raiseNotOpen();
+    MCI_GENERIC_PARMS g{};
+    MCIERROR err = mciSendCommandA(deviceId_, MCI_STOP, MCI_WAIT, reinterpret_cast<DWORD_PTR>(&g));
+    if (err != 0) throw EMCIDeviceError(mciErrorText(err));
+}
+
+void TMediaPlayer::Close() {
+    if (!IsOpen()) return;
+    const MCIDEVICEID id = deviceId_;
+    deviceId_ = 0;                    // closed from here on, whatever the device answers
+    MCI_GENERIC_PARMS g{};
+    mciSendCommandA(id, MCI_CLOSE, MCI_WAIT, reinterpret_cast<DWORD_PTR>(&g));
+}
+
+long TMediaPlayer::Length() {
+    if (!IsOpen()) raiseNotOpen();
+    DWORD_PTR len = 0;
+    MCI_STATUS_PARMS p{};
+    p.dwItem = MCI_STATUS_LENGTH;
+    MCIERROR err = mciSendCommandA(deviceId_, MCI_STATUS, MCI_STATUS_ITEM | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&p));
+    if (err != 0) throw EMCIDeviceError(mciErrorText(err));
+    len = p.dwReturn;
+    return static_cast<long>(len);
+}
+
+long TMediaPlayer::Position() {
+    DWORD_PTR pos = 0;
+    if (!IsOpen() || !status(deviceId_, MCI_STATUS_POSITION, pos)) return 0;
+    return static_cast<long>(pos);
+}
+
+} // namespace forms

@@ -1,0 +1,117 @@
+// Starts a program, measures the time from process start until its first window has
+// been painted and its thread answers messages, and its peak working set; then closes it.
+// Usage: startup_probe RUNS NAME=PROGRAM [NAME=PROGRAM ...]
+// The programs run alternately, so both see the same machine load; medians are printed.
+#include <windows.h>
+#include <psapi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Seek {
+    DWORD pid;
+    HWND found;
+};
+
+BOOL CALLBACK findVisible(HWND h, LPARAM p) {
+    auto* s = reinterpret_cast<Seek*>(p);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(h, &pid);
+    if (pid == s->pid && IsWindowVisible(h) && !GetWindow(h, GW_OWNER)) {
+        s->found = h;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+struct Sample {
+    double ms;
+    double peakMiB;
+};
+
+bool once(const std::string& program, Sample& out) {
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    std::string cmd = "\"" + program + "\"";
+    LARGE_INTEGER freq, t0, t1;
+    QueryPerformanceFrequency(&freq);
+    QueryPerformanceCounter(&t0);
+    if (!CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+        std::fprintf(stderr, "cannot start %s\n", program.c_str());
+        return false;
+    }
+    HWND window = nullptr;
+    for (;;) {
+        Seek s{pi.dwProcessId, nullptr};
+        EnumWindows(findVisible, reinterpret_cast<LPARAM>(&s));
+        // The window shows before its first paint; the thread answers a sent message
+        // only once it is back in its loop, after the first UpdateWindow.
+        DWORD_PTR r;
+        if (s.found && SendMessageTimeoutA(s.found, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &r)) {
+            window = s.found;
+            break;
+        }
+        QueryPerformanceCounter(&t1);
+        if ((t1.QuadPart - t0.QuadPart) / freq.QuadPart > 30) break;
+        Sleep(1);
+    }
+    QueryPerformanceCounter(&t1);
+    out.ms = 1000.0 * static_cast<double>(t1.QuadPart - t0.QuadPart) / static_cast<double>(freq.QuadPart);
+    Sleep(300);   // let start-up work after the first paint settle
+    PROCESS_MEMORY_COUNTERS pmc{};
+    pmc.cb = sizeof pmc;
+    GetProcessMemoryInfo(pi.hProcess, &pmc, sizeof pmc);
+    out.peakMiB = static_cast<double>(pmc.PeakWorkingSetSize) / (1024.0 * 1024.0);
+    if (window) PostMessageA(window, WM_CLOSE, 0, 0);
+    if (WaitForSingleObject(pi.hProcess, 15000) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 1);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return window != nullptr;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: startup_probe RUNS NAME=PROGRAM ...\n");
+        return 2;
+    }
+    int runs = std::atoi(argv[1]);
+    std::vector<std::string> names, programs;
+    for (int i = 2; i < argc; ++i) {
+        std::string a = argv[i];
+        size_t eq = a.find('=');
+        names.push_back(a.substr(0, eq));
+        programs.push_back(a.substr(eq + 1));
+    }
+    std::vector<std::vector<double>> times(programs.size()), peaks(programs.size());
+    Sample warm;
+    for (auto& p : programs) once(p, warm);   // warm the file cache, not counted
+    for (int r = 0; r < runs; ++r) {
+        for (size_t i = 0; i < programs.size(); ++i) {
+            Sample s;
+            if (!once(programs[i], s)) return 1;
+            times[i].push_back(s.ms);
+            peaks[i].push_back(s.peakMiB);
+        }
+    }
+    std::printf("%-12s %14s %14s\n", "program", "first paint ms", "peak WS MiB");
+    for (size_t i = 0; i < programs.size(); ++i)
+        std::printf("%-12s %14.1f %14.1f\n", names[i].c_str(), median(times[i]), median(peaks[i]));
+    if (programs.size() >= 2) {
+        std::printf("ratio %s/%s: time %.2f, peak working set %.2f\n", names[1].c_str(), names[0].c_str(),
+                    median(times[1]) / median(times[0]), median(peaks[1]) / median(peaks[0]));
+    }
+    return 0;
+}

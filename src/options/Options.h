@@ -1,0 +1,61 @@
+// The options file KORVEX.INI: seven lines in the Windows directory holding the
+// output directory and the encoder settings. What the lines mean and the order in
+// which they are applied to the main window live here, free of any window code; the
+// window is reached through OptionsWindow.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "forms/TextFile.h"
+
+namespace options {
+
+inline constexpr const char* kFileName = "KORVEX.INI";
+
+// The options as written to the file.
+struct Options {
+    std::string saveDir = "C:\\";
+    bool keep = true;
+    bool high = false;
+    int layer = 3;  // 1, 2 or 3
+    std::string channelMode = "Stereo";
+    std::int32_t joint = 4;  // item index of the joint list, 4 when it is disabled
+    std::int32_t bits = 6;   // item index of the bitrate list
+};
+
+// The seven lines of the file for these options, in order.
+std::vector<std::string> optionLines(const Options& o);
+
+// The radio buttons the options touch.
+enum class Radio { Keep, Delete, High, Low, Layer1, Layer2, Layer3, Stereo, Joints, Dual, Mono };
+
+// The main window as the options step and the save see it. Checking a radio
+// follows the layer's rule: checking an unchecked one unchecks the others of its
+// group and then runs its click handler.
+class OptionsWindow {
+public:
+    virtual ~OptionsWindow() = default;
+    virtual std::string savedirCaption() = 0;
+    virtual void setSavedirCaption(const std::string& caption) = 0;
+    virtual bool checked(Radio r) = 0;
+    virtual void setChecked(Radio r, bool on) = 0;
+    virtual std::string caption(Radio r) = 0;
+    virtual std::string channelMode() = 0;
+    virtual void setChannelMode(const std::string& mode) = 0;
+    virtual bool jointEnabled() = 0;
+    virtual void setJointEnabled(bool on) = 0;
+    virtual int jointIndex() = 0;
+    virtual void setJointIndex(int index) = 0;
+    virtual int bitsIndex() = 0;
+    virtual void setBitsIndex(int index) = 0;
+};
+
+// Reads the seven lines and applies each to the window as soon as it is read. A
+// read that fails raises and leaves the rest unapplied.
+void applyOptions(forms::TextReader& reader, OptionsWindow& window);
+
+// The options the window shows, as a save writes them.
+Options collectOptions(OptionsWindow& window);
+
+} // namespace options
