@@ -319,7 +319,9 @@ namespace {
 ListOptions fileListOptions(int itemHeight) {
     ListOptions o;
     o.multiSelect = true;
-    o.sorted = false;   // the entries come sorted; the list box must not re-order them
+    // A sorted list as the window description has it. The entries are put in already
+    // sorted with LB_INSERTSTRING, which a sorted list box does not re-order.
+    o.sorted = true;
     o.itemHeight = itemHeight;
     return o;
 }

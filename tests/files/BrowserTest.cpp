@@ -315,6 +315,32 @@ TEST_F(Browser, FileNameFollowsTheFocusedEntryAndMovesReport) {
     EXPECT_EQ(form->Files.SelCount(), 2);
 }
 
+// A folder that vanishes before the file list reads it again: the error reaches the
+// default error report, the lists keep what they showed, and the window carries on.
+TEST_F(Browser, VanishedFolderIsReportedAndTheListsStay) {
+    WaveFolder w;
+    TempTree gone("C:", "vexa-gone");
+    gone.file("a.wav");
+    start(gone.path());
+    selectOnly(form->Files, {0});
+    // The current directory moves away first (as the chooser may move it): a current
+    // directory cannot be removed.
+    ASSERT_TRUE(SetCurrentDirectoryA(w.t.path().c_str()));
+    testing_files::removeTree(gone.path());
+    ASSERT_EQ(GetFileAttributesA(gone.path().c_str()), INVALID_FILE_ATTRIBUTES);
+    form->Add.Click();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.shown[0].errorReport);
+    EXPECT_FALSE(messages.shown[0].text.empty());
+    // The entry was added before the reading failed; the file list still shows it.
+    EXPECT_EQ(form->files2.Items(), Names{"a.wav"});
+    EXPECT_EQ(form->Files.Items(), Names{"a.wav"});
+    EXPECT_EQ(form->Files.Directory(), gone.path());
+    // The browser still works.
+    form->Dir.SetDirectory(w.t.path());
+    EXPECT_EQ(form->Files.Items(), (Names{"SONG.WAV", "Take.Wav"}));
+}
+
 // ---------------------------------------------------------------- the directory list
 
 TEST_F(Browser, DirectoryListOpensOnDoubleClickOnly) {
@@ -535,6 +561,20 @@ TEST_F(Browser, ChooserWindowAndLifetime) {
     EXPECT_FALSE(IsWindowVisible(choosedir->Handle()));
     EXPECT_EQ(ChosenDir, "");
     EXPECT_FALSE(DirChosen);
+}
+
+TEST_F(Browser, ChooserStaysOpenWhenAFolderHasVanished) {
+    WaveFolder w;
+    start(w.t.path());
+    ChooserScript::run(*form, [&](Tchoosedir& c) {
+        RemoveDirectoryA((w.t.path() + "\\OUT").c_str());
+        doubleClickItem(c.Dir, lineOf(c.Dir, "OUT"));
+        EXPECT_EQ(messages.shown.size(), 1u);
+        EXPECT_TRUE(IsWindowVisible(c.Handle()));
+        EXPECT_EQ(c.Dir.Directory(), w.t.path());
+        c.OK.Click();
+    });
+    EXPECT_EQ(form->Savedir.Caption(), w.t.path() + "\\");
 }
 
 TEST_F(Browser, ChooserDriveThatIsNotReady) {

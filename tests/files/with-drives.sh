@@ -29,7 +29,9 @@ second=$(free_letter r s t u v w) || { echo "no free drive letter for the test" 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/vexa-drive.XXXXXX")
 
 x11key='HKCU\Software\Wine\X11 Driver'
-managed_before=$("$VEXA_WINE" reg query "$x11key" /v Managed 2>/dev/null | tr -d '\r' | awk '$1=="Managed"{print $3}')
+# Into a file, not a pipe: Wine's services may inherit the descriptor and outlive reg.
+"$VEXA_WINE" reg query "$x11key" /v Managed </dev/null >"$tmp/managed" 2>/dev/null || true
+managed_before=$(tr -d '\r' <"$tmp/managed" | awk '$1=="Managed"{print $3}')
 "$VEXA_WINE" reg add "$x11key" /v Managed /d N /f >/dev/null 2>&1 || true
 restore_managed() {
   if [ -n "$managed_before" ]; then
@@ -43,6 +45,9 @@ restart_server() {
   wineserver -k 2>/dev/null || true
   wineserver -w 2>/dev/null || true
   wineserver -p 2>/dev/null || true
+  # Wine's services start with the session's first process and keep its output open:
+  # start them with none, or the test runner would wait for them.
+  "$VEXA_WINE" cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
 }
 cleanup() {
   rm -f "$dos/$notready:" "$dos/$second:"
