@@ -83,3 +83,17 @@ vexa_wineserver() {
   # reading a test's output would wait for them forever.
   "$VEXA_WINE" cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
 }
+
+# Whether Wine's top-level windows are left to a window manager. The private test display
+# has none: there every hidden window would wait 2 s for one, so its windows are unmanaged.
+# A real desktop has one and wants its title bars.
+vexa_managed() { # yes|no
+  local key='HKCU\Software\Wine\X11 Driver'
+  if [ "$1" = no ]; then
+    grep -q '"Managed"="N"' "$WINEPREFIX/user.reg" 2>/dev/null ||
+      "$VEXA_WINE" reg add "$key" /v Managed /d N /f </dev/null >/dev/null 2>&1 || true
+  else
+    ! grep -q '"Managed"="N"' "$WINEPREFIX/user.reg" 2>/dev/null ||
+      "$VEXA_WINE" reg delete "$key" /v Managed /f </dev/null >/dev/null 2>&1 || true
+  fi
+}

@@ -10,8 +10,3 @@ fi
 if [ -f "$VEXA_WIN_BUILD/encoders/codec.exe" ]; then
   cp -f "$VEXA_WIN_BUILD/encoders/codec.exe" "$windir/MP3.DAT"
 fi
-# No window manager runs on the test display: tell Wine its windows are unmanaged, or
-# every hidden top-level window waits 2 s for a window manager that never answers.
-if ! grep -q '"Managed"="N"' "$WINEPREFIX/user.reg" 2>/dev/null; then
-  "$VEXA_WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
-fi

@@ -11,8 +11,10 @@ vexa_prefix
 bash "$VEXA_ROOT/scripts/install-into-prefix.sh"
 cd "$(vexa_windir)/.."   # the program starts in C:\ like a fresh shortcut would
 if [ -z "${VEXA_OWN_DISPLAY:-}" ]; then
+  vexa_managed yes
   exec "$VEXA_WINE" "$VEXA_WIN_BUILD/src/vexa.exe"
 fi
+vexa_managed no
 "$VEXA_WINE" "$VEXA_WIN_BUILD/src/vexa.exe" &
 prog=$!
 shot=$VEXA_BUILD/screenshots/main-window.png

@@ -9,6 +9,7 @@ VEXA_XVFB=1 vexa_display
 vexa_sound
 vexa_prefix
 vexa_wineserver
+vexa_managed no
 bash "$VEXA_ROOT/scripts/install-into-prefix.sh"
 export VEXA_ROOT VEXA_BUILD VEXA_WIN_BUILD VEXA_NATIVE_BUILD
 mkdir -p "$VEXA_BUILD/screenshots"
