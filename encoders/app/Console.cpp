@@ -1,5 +1,7 @@
 #include "Console.h"
 
+#include <string>
+
 #ifdef _WIN32
 #include <windows.h>
 #endif
@@ -10,7 +12,19 @@ std::vector<std::string> commandWords(int argc, char** argv) {
 #ifdef _WIN32
   (void)argc;
   (void)argv;
-  return splitCommandLine(GetCommandLineA());
+  std::string line = GetCommandLineA();
+  // The program is started with its path unquoted, and the Windows directory may hold
+  // blanks (C:\My Windows\Codec.exe "a.wav" ...): there our own path, not the first
+  // blank, ends the program name.
+  char self[MAX_PATH];
+  const DWORD n = GetModuleFileNameA(nullptr, self, MAX_PATH);
+  const size_t at = line.find_first_not_of(" \t");
+  if (n > 0 && n < MAX_PATH && at != std::string::npos && line[at] != '"' &&
+      line.size() >= at + n && _strnicmp(line.c_str() + at, self, n) == 0 &&
+      (line.size() == at + n || line[at + n] == ' ' || line[at + n] == '\t')) {
+    line = "\"" + std::string(self) + "\"" + line.substr(at + n);
+  }
+  return splitCommandLine(line);
 #else
   return std::vector<std::string>(argv + 1, argv + argc);
 #endif

@@ -42,6 +42,9 @@ SOURCES = {
     "big": (44100, 2, "pcm16", {"big": True}),
 }
 
+# Cases also run from a folder with blanks in its name, started by their unquoted path.
+SPACED = ("h128", "l3m1")
+
 # Good cases: id, program, source, switches, expected (layer, mode, kbit/s, rate, channels), SNR floor (dB)
 # (about 3 dB under what was measured) and a text the console must show. High switches are the High template's; Low ones the Low template's.
 GOOD = [
@@ -174,11 +177,11 @@ class Runner:
     def path(self, p):
         return p if self.native else mc.to_wine_path(p)
 
-    def high_line(self, switches, src):
-        return '%s %s "%s" >> C:\\hmm.txt' % (self.path(self.opts.bladeenc), switches, self.path(src))
+    def high_line(self, switches, src, prog=None):
+        return '%s %s "%s" >> C:\\hmm.txt' % (self.path(prog or self.opts.bladeenc), switches, self.path(src))
 
-    def low_line(self, src, out, switches):
-        return '%s "%s" "%s" %s' % (self.path(self.opts.codec), self.path(src), self.path(out), switches)
+    def low_line(self, src, out, switches, prog=None):
+        return '%s "%s" "%s" %s' % (self.path(prog or self.opts.codec), self.path(src), self.path(out), switches)
 
     def run(self, lines, work):
         """lines: id -> command line. Returns id -> (exit code, console text)."""
@@ -295,19 +298,33 @@ def main():
         if (rate, ch) not in signals:
             signals[(rate, ch)] = mc.music_like(rate, ch, SECONDS)
 
+    # The program starts the encoders by their unquoted path in the Windows directory,
+    # which may hold blanks: a few cases run copies installed in such a folder.
+    programs = {}
+    if not opts.native:
+        spaced = os.path.join(work, "My Windows")
+        os.makedirs(spaced)
+        programs = {"high": os.path.join(spaced, "Bladeenc.exe"), "low": os.path.join(spaced, "Codec.exe")}
+        shutil.copy(opts.bladeenc, programs["high"])
+        shutil.copy(opts.codec, programs["low"])
+        good += [(c[0] + "_sp",) + c[1:] for c in good if c[0] in SPACED]
+
     lines, plan = {}, {}
     for case in good:
         cid, prog, sname = case[:3]
+        exe = programs.get(prog) if cid.endswith("_sp") else None
         d = os.path.join(work, cid)
         os.makedirs(d)
         src = os.path.join(d, "source file.wav" if prog == "high" else "source.wav")
         make_source(src, sname, signals)
         if prog == "high":
             out = src[:-3] + "mp3"
-            lines[cid] = runner.high_line(case[3], src)
+            lines[cid] = runner.high_line(case[3], src, exe)
         else:
             out = os.path.join(d, "out file.mp" + str(case[4][0]))
-            lines[cid] = runner.low_line(src, out, case[3])
+            lines[cid] = runner.low_line(src, out, case[3], exe)
+        if exe:
+            lines[cid] += "\t" + runner.path(exe)
         plan[cid] = (case, src, out)
 
     full_mounted = False

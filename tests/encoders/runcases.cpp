@@ -2,7 +2,9 @@
 // (CreateProcessA with the line as given, high priority class, wait, exit code), one
 // Wine start for the whole table. Each process's output goes to <dir>\<id>.out.
 //   runcases.exe <cases file> <results file> <output dir>
-// cases: one "<id><TAB><command line>" a line;
+// cases: one "<id><TAB><command line>[<TAB><application>]" a line; with an application, it is
+// named to CreateProcessA as well, as the program names its encoder (the command line then
+// reaches the process exactly as written, even with an unquoted path holding blanks);
 // results: "<id><TAB><exit code><TAB><wall ms><TAB><cpu ms>" (CPU: the process's user + kernel time).
 #include <windows.h>
 
@@ -28,6 +30,12 @@ int main(int argc, char** argv) {
     if (tab == std::string::npos) continue;
     const std::string id = line.substr(0, tab);
     std::string command = line.substr(tab + 1);
+    std::string application;
+    const size_t tab2 = command.find('\t');
+    if (tab2 != std::string::npos) {
+      application = command.substr(tab2 + 1);
+      command.resize(tab2);
+    }
     const std::string outPath = std::string(argv[3]) + "\\" + id + ".out";
     SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
     HANDLE out = CreateFileA(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS,
@@ -43,7 +51,7 @@ int main(int argc, char** argv) {
     const DWORD t0 = GetTickCount();
     long code = -1;
     unsigned long long cpuMs = 0;
-    if (CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, HIGH_PRIORITY_CLASS, nullptr, nullptr, &si, &pi)) {
+    if (CreateProcessA(application.empty() ? nullptr : application.c_str(), &command[0], nullptr, nullptr, TRUE, HIGH_PRIORITY_CLASS, nullptr, nullptr, &si, &pi)) {
       WaitForSingleObject(pi.hProcess, INFINITE);
       DWORD c = 0;
       GetExitCodeProcess(pi.hProcess, &c);
