@@ -38,7 +38,15 @@ public:
                 std::to_string(n++);
         CreateDirectoryA(path_.c_str(), nullptr);
     }
-    ~TempTree() { removeTree(path_); }
+    ~TempTree() {
+        // The browser's lists make their folder the current directory, which a folder
+        // cannot be removed from: step out first.
+        char cwd[MAX_PATH];
+        const DWORD n = GetCurrentDirectoryA(MAX_PATH, cwd);
+        if (n > 0 && n < MAX_PATH && _strnicmp(cwd, path_.c_str(), path_.size()) == 0)
+            SetCurrentDirectoryA("C:\\");
+        removeTree(path_);
+    }
     TempTree(const TempTree&) = delete;
     TempTree& operator=(const TempTree&) = delete;
 
