@@ -14,11 +14,9 @@ win_tree() { # triple dir [targets...]
       -DCMAKE_BUILD_TYPE=Release -DVEXA_DEPS_DIR="$VEXA_BUILD/deps/$triple" >/dev/null
   fi
   if [ $# -gt 0 ]; then
-    # Only the programs that exist in this tree yet.
-    local have t want=()
-    have=$(cmake --build "$dir" --target help 2>/dev/null | sed -n 's/^\.\.\. \([^ ]*\).*/\1/p')
-    for t in "$@"; do echo "$have" | grep -qx "$t" && want+=("$t"); done
-    [ ${#want[@]} -eq 0 ] || cmake --build "$dir" -j"$jobs" --target "${want[@]}"
+    # Named targets are only known to a tree configured since they were added.
+    cmake "$dir" >/dev/null
+    cmake --build "$dir" -j"$jobs" --target "$@"
   else
     cmake --build "$dir" -j"$jobs"
   fi
