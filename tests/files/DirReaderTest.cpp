@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "TempTree.h"
 #include "files/DirReader.h"
 #include "forms/Errors.h"
 
@@ -16,46 +17,16 @@ using files::ReadSubdirectories;
 namespace {
 
 // A fresh folder under the temporary directory, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder() {
-        char tmp[MAX_PATH];
-        GetTempPathA(MAX_PATH, tmp);
-        path_ = std::string(tmp) + "vexa-dir-" + std::to_string(GetCurrentProcessId()) + "-" +
-                std::to_string(counter_++);
-        CreateDirectoryA(path_.c_str(), nullptr);
-    }
-    ~TempFolder() { removeTree(path_); }
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name, DWORD attrs = 0) const {
-        const std::string p = path_ + "\\" + name;
-        std::ofstream(p, std::ios::binary) << "x";
-        if (attrs) SetFileAttributesA(p.c_str(), attrs);
-        return p;
-    }
-    void dir(const std::string& name) const { CreateDirectoryA((path_ + "\\" + name).c_str(), nullptr); }
-
-private:
-    static void removeTree(const std::string& p) {
-        WIN32_FIND_DATAA fd;
-        HANDLE h = FindFirstFileA((p + "\\*").c_str(), &fd);
-        if (h != INVALID_HANDLE_VALUE) {
-            do {
-                const std::string n = fd.cFileName;
-                if (n == "." || n == "..") continue;
-                const std::string c = p + "\\" + n;
-                SetFileAttributesA(c.c_str(), FILE_ATTRIBUTE_NORMAL);
-                if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) removeTree(c);
-                else DeleteFileA(c.c_str());
-            } while (FindNextFileA(h, &fd));
-            FindClose(h);
-        }
-        RemoveDirectoryA(p.c_str());
-    }
-    static int counter_;
-    std::string path_;
+std::string tempDirectory() {
+    char tmp[MAX_PATH];
+    const DWORD n = GetTempPathA(MAX_PATH, tmp);
+    std::string dir(tmp, n);
+    if (!dir.empty() && dir.back() == '\\') dir.pop_back();
+    return dir;
+}
+struct TempFolder : testing_files::TempTree {
+    TempFolder() : TempTree(tempDirectory(), "vexa-dir") {}
 };
-int TempFolder::counter_ = 0;
 
 using Names = std::vector<std::string>;
 

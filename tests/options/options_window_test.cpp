@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "UnixCommand.h"
 #include "app/Main.h"
 #include "forms/Application.h"
 #include "forms/Dialogs.h"
@@ -61,28 +62,8 @@ void writeBytes(const std::string& path, const std::string& bytes) {
     out << bytes;
 }
 
-// Runs a Unix command on a Windows path (Wine starts Unix programs too) and waits
-// until the path exists or not as asked: Wine gives no handle to wait on for it.
-bool runUnixOn(const std::string& command, const std::string& path, bool shouldExist) {
-    using ToUnix = char* (*)(const WCHAR*);
-    auto toUnix = reinterpret_cast<ToUnix>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
-    if (!toUnix) return false;
-    std::wstring wide(path.begin(), path.end());
-    char* unixPath = toUnix(wide.c_str());
-    if (!unixPath) return false;
-    std::string cmd = command + " \"" + unixPath + "\"";
-    HeapFree(GetProcessHeap(), 0, unixPath);
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
-    for (int i = 0; i < 500; ++i) {
-        if (exists(path) == shouldExist) return true;
-        Sleep(10);
-    }
-    return false;
-}
+using unixside::runUnixOn;
+using unixside::wineToUnix;
 
 void removeIni() {
     SetFileAttributesA(kIni.c_str(), FILE_ATTRIBUTE_NORMAL);

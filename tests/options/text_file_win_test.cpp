@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "UnixCommand.h"
 #include "forms/Errors.h"
 #include "forms/TextFileWin32.h"
 
@@ -85,38 +86,8 @@ template <class F> int ioCode(F&& f) {
     return 0;
 }
 
-using ToUnix = char* (*)(const WCHAR*);
-
-// Wine's mapping of Windows paths to Unix ones; null outside Wine.
-ToUnix wineToUnix() {
-    return reinterpret_cast<ToUnix>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
-}
-
-// Runs a Unix command on a path given as a Windows path (Wine starts Unix programs
-// too), then waits until the path exists or not as asked: Wine gives no handle to
-// wait on for a Unix process.
-bool runUnixOn(const std::string& command, const std::string& path, bool shouldExist) {
-    ToUnix toUnix = wineToUnix();
-    if (!toUnix) return false;
-    std::wstring wide(path.begin(), path.end());
-    char* unixPath = toUnix(wide.c_str());
-    if (!unixPath) return false;
-    std::string cmd = command + " \"" + unixPath + "\"";
-    HeapFree(GetProcessHeap(), 0, unixPath);
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
-    for (int i = 0; i < 500; ++i) {
-        WIN32_FIND_DATAA fd;
-        HANDLE h = FindFirstFileA(path.c_str(), &fd);
-        if (h != INVALID_HANDLE_VALUE) FindClose(h);
-        if ((h != INVALID_HANDLE_VALUE) == shouldExist) return true;
-        Sleep(10);
-    }
-    return false;
-}
+using unixside::runUnixOn;
+using unixside::wineToUnix;
 
 // Makes the file at a Windows path a link to the Unix device that is always full.
 bool linkToFullDevice(const std::string& path) { return runUnixOn("/bin/ln -sf /dev/full", path, true); }
