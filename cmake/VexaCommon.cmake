@@ -24,3 +24,11 @@ function(vexa_gtest name)
     gtest_discover_tests(${name} EXTRA_ARGS ${A_ARGS} PROPERTIES LABELS "native;${A_LABELS}" DISCOVERY_TIMEOUT 60)
   endif()
 endfunction()
+
+# vexa_utf8_codepage(<target>): the program runs with UTF-8 as its ANSI code page where the
+# system honours the manifest, and as before where it does not.
+function(vexa_utf8_codepage t)
+  if(WIN32)
+    target_sources(${t} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/utf8-codepage.rc)
+  endif()
+endfunction()

@@ -10,3 +10,4 @@ fi
 if [ -f "$VEXA_WIN_BUILD/encoders/codec.exe" ]; then
   cp -f "$VEXA_WIN_BUILD/encoders/codec.exe" "$windir/MP3.DAT"
 fi
+bash "$VEXA_ROOT/scripts/prefix-unicode-fonts.sh"

@@ -26,6 +26,7 @@ int fail(const std::string& file, const std::string& reason) {
 } // namespace
 
 int main(int argc, char** argv) {
+  const ConsoleCodePage console;
   HighArgs args;
   try {
     args = parseHighArgs(commandWords(argc, argv));

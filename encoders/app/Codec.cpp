@@ -51,6 +51,7 @@ std::unique_ptr<StreamEncoder> makeEncoder(const LowPlan& plan) {
 } // namespace
 
 int main(int argc, char** argv) {
+  const ConsoleCodePage console;
   LowArgs args;
   try {
     args = parseLowArgs(commandWords(argc, argv));

@@ -1,5 +1,6 @@
 #include "Console.h"
 
+#include <cstdio>
 #include <string>
 
 #ifdef _WIN32
@@ -29,6 +30,21 @@ std::vector<std::string> commandWords(int argc, char** argv) {
   return std::vector<std::string>(argv + 1, argv + argc);
 #endif
 }
+
+#ifdef _WIN32
+ConsoleCodePage::ConsoleCodePage() : previous_(GetConsoleOutputCP()) {
+  if (previous_ != 0) SetConsoleOutputCP(GetACP());
+}
+
+ConsoleCodePage::~ConsoleCodePage() {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  if (previous_ != 0) SetConsoleOutputCP(previous_);
+}
+#else
+ConsoleCodePage::ConsoleCodePage() = default;
+ConsoleCodePage::~ConsoleCodePage() = default;
+#endif
 
 std::string applyPriority(Priority p) {
 #ifdef _WIN32

@@ -1,5 +1,7 @@
 #include "Args.h"
 
+#include "forms/AnsiText.h"
+
 #include <cctype>
 
 namespace vexa::enc {
@@ -147,8 +149,8 @@ LowArgs parseLowArgs(const std::vector<std::string>& words) {
 }
 
 std::string highOutputPath(const std::string& source) {
-  if (source.size() <= 3) return "mp3";
-  return source.substr(0, source.size() - 3) + "mp3";
+  // The last three characters, not bytes: a name may end in a character of several bytes.
+  return source.substr(0, ansi::TailStart(source, 3)) + "mp3";
 }
 
 } // namespace vexa::enc

@@ -1,6 +1,6 @@
 #include "app/WinDir.h"
 
-std::string windowsDirWithSlash(const std::string& reported) {
-    if (reported.size() > 3) return reported + "\\";
-    return reported;
-}
+#include "files/FileRules.h"
+
+// The same rule as a directory taken for the batch list: counted in characters.
+std::string windowsDirWithSlash(const std::string& reported) { return files::DirWithSlash(reported); }

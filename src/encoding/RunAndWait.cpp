@@ -3,14 +3,15 @@
 #include <windows.h>
 
 #include <cstring>
+#include <vector>
 
 #include "encoding/SwitchTables.h"
 
 std::int32_t RunAndWait(const std::string& CommandLine, int ShowCommand, const std::string& ApplicationName) {
-    if (CommandLine.size() > encoding::kCommandLineLimit) return -1;
-    // CreateProcessA may write into its command line: hand it a copy.
-    char buffer[encoding::kCommandLineLimit + 1];
-    std::memcpy(buffer, CommandLine.c_str(), CommandLine.size() + 1);
+    if (!encoding::commandLineFits(CommandLine)) return -1;
+    // CreateProcessA may write into its command line: hand it a copy. Sized in bytes, which
+    // in UTF-8 can be several per character.
+    std::vector<char> buffer(CommandLine.c_str(), CommandLine.c_str() + CommandLine.size() + 1);
 
     STARTUPINFOA startup;
     std::memset(&startup, 0, sizeof startup);
@@ -21,7 +22,7 @@ std::int32_t RunAndWait(const std::string& CommandLine, int ShowCommand, const s
     PROCESS_INFORMATION process;
     std::memset(&process, 0, sizeof process);
     const char* application = ApplicationName.empty() ? nullptr : ApplicationName.c_str();
-    if (!CreateProcessA(application, buffer, nullptr, nullptr, FALSE, HIGH_PRIORITY_CLASS | CREATE_NEW_CONSOLE,
+    if (!CreateProcessA(application, buffer.data(), nullptr, nullptr, FALSE, HIGH_PRIORITY_CLASS | CREATE_NEW_CONSOLE,
                         nullptr, nullptr, &startup, &process))
         return -1;
     CloseHandle(process.hThread);

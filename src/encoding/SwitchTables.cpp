@@ -1,5 +1,7 @@
 #include "encoding/SwitchTables.h"
 
+#include "forms/AnsiText.h"
+
 #include <algorithm>
 
 namespace encoding {
@@ -132,8 +134,11 @@ std::string lowCommandLine(const TEncodeJob& job) {
 }
 
 std::string outputName(const std::string& listedName, const std::string& extension) {
-    const std::size_t keep = listedName.size() >= 3 ? listedName.size() - 3 : 0;
-    return listedName.substr(0, keep) + extension;
+    return listedName.substr(0, ansi::TailStart(listedName, 3)) + extension;
+}
+
+bool commandLineFits(const std::string& commandLine) {
+    return ansi::CharCount(commandLine) <= kCommandLineLimit;
 }
 
 EntryPaths entryPaths(const std::string& listedName, const std::string& fullPath, const std::string& savedir,

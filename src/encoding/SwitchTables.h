@@ -17,8 +17,10 @@ inline const char* const kJointStereo = "Joint Stereo";
 inline const char* const kDualMono = "Dual mono";
 inline const char* const kMono = "Mono";
 
-// The largest command line the runner hands to a process.
+// The largest command line the runner hands to a process, in characters: a name in any
+// script gets the same room as one in Latin letters.
 constexpr std::size_t kCommandLineLimit = 512;
+bool commandLineFits(const std::string& commandLine);
 
 // Low quality: " -M0" .. " -M3" for the four channel-mode captions; nothing for any other text.
 std::optional<std::string> lowModeSwitch(const std::string& modeText);
@@ -58,7 +60,7 @@ std::string lowCommandLine(const TEncodeJob& job);
 // `fullPath` the entry of Compfiles (directory with "\" and the same name).
 struct EntryPaths {
     std::string source;        // fullPath
-    std::string outputName;    // listedName with its last three characters replaced by the extension
+    std::string outputName;    // listedName with its last three characters (not bytes) replaced by the extension
     std::string outputPath;    // savedir + outputName, no separator added
     std::string sourceDir;     // fullPath without the listed name: the directory with its "\"
     std::string besideSource;  // sourceDir + outputName: where the High encoder leaves its result

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "forms/AnsiText.h"
+
 namespace files {
 
 namespace {
@@ -14,18 +16,19 @@ bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 // The mask's characters after the translation the Windows file search applies: '?'
 // becomes a "DOS question mark", a '*' before a '.' a "DOS star", and a '.' before a
 // wildcard or at the end a "DOS dot".
+// Both work on UTF-16 units, as the system's search does.
 enum class Tok { Literal, Star, DosStar, DosQm, DosDot };
 struct MaskTok {
     Tok kind;
-    char c;
+    char32_t c;
 };
 
-std::vector<MaskTok> translateMask(const std::string& mask) {
+std::vector<MaskTok> translateMask(const std::u16string& mask) {
     std::vector<MaskTok> out;
     out.reserve(mask.size());
     for (std::size_t i = 0; i < mask.size(); ++i) {
-        const char c = mask[i];
-        const char next = i + 1 < mask.size() ? mask[i + 1] : '\0';
+        const char16_t c = mask[i];
+        const char16_t next = i + 1 < mask.size() ? mask[i + 1] : u'\0';
         if (c == '?') {
             out.push_back({Tok::DosQm, c});
         } else if (c == '*') {
@@ -33,7 +36,7 @@ std::vector<MaskTok> translateMask(const std::string& mask) {
         } else if (c == '.' && (next == '?' || next == '*' || next == '\0')) {
             out.push_back({Tok::DosDot, c});
         } else {
-            out.push_back({Tok::Literal, c});
+            out.push_back({Tok::Literal, ansi::FoldCase(c)});
         }
     }
     return out;
@@ -42,19 +45,21 @@ std::vector<MaskTok> translateMask(const std::string& mask) {
 } // namespace
 
 std::string UpperTail3(const std::string& text) {
-    std::string tail = text.size() > 3 ? text.substr(text.size() - 3) : text;
+    std::string tail = text.substr(ansi::TailStart(text, 3));
     for (char& c : tail) c = upperAscii(c);
     return tail;
 }
 
 bool IsWaveName(const std::string& name) { return UpperTail3(name) == "WAV"; }
 
-bool MaskMatches(const std::string& mask, const std::string& name) {
+bool MaskMatches(const std::string& mask, const std::string& nameText) {
     // Every name, including one without a dot; the search treats this mask as "*".
     if (mask == "*.*" || mask == "*") return true;
-    const std::vector<MaskTok> toks = translateMask(mask);
+    const std::vector<MaskTok> toks = translateMask(ansi::Utf16Units(mask));
+    std::u16string name = ansi::Utf16Units(nameText);
+    for (char16_t& u : name) u = static_cast<char16_t>(ansi::FoldCase(u));
     const std::size_t n = name.size();
-    const std::size_t lastDot = name.rfind('.');   // npos when there is none
+    const std::size_t lastDot = name.rfind(u'.');   // npos when there is none
 
     // reach[j]: the mask's first i tokens match the name's first j characters.
     // One row per token keeps this O(tokens x characters), with no backtracking.
@@ -81,7 +86,7 @@ bool MaskMatches(const std::string& mask, const std::string& name) {
             // One character that is not a dot; at a dot or at the end, nothing.
             for (std::size_t j = 0; j <= n; ++j) {
                 if (!reach[j]) continue;
-                if (j == n || name[j] == '.') next[j] = 1;
+                if (j == n || name[j] == u'.') next[j] = 1;
                 else next[j + 1] = 1;
             }
             break;
@@ -90,12 +95,12 @@ bool MaskMatches(const std::string& mask, const std::string& name) {
             for (std::size_t j = 0; j <= n; ++j) {
                 if (!reach[j]) continue;
                 if (j == n) next[j] = 1;
-                else if (name[j] == '.') next[j + 1] = 1;
+                else if (name[j] == u'.') next[j + 1] = 1;
             }
             break;
         case Tok::Literal:
             for (std::size_t j = 0; j < n; ++j)
-                if (reach[j] && upperAscii(name[j]) == upperAscii(t.c)) next[j + 1] = 1;
+                if (reach[j] && name[j] == t.c) next[j + 1] = 1;
             break;
         }
         reach.swap(next);
@@ -103,23 +108,33 @@ bool MaskMatches(const std::string& mask, const std::string& name) {
     return reach[n] != 0;
 }
 
-bool FileNameLess(const std::string& a, const std::string& b) {
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const unsigned char x = static_cast<unsigned char>(lowerAscii(a[i]));
-        const unsigned char y = static_cast<unsigned char>(lowerAscii(b[i]));
-        if (x != y) return x < y;
-    }
-    if (a.size() != b.size()) return a.size() < b.size();
+namespace {
+std::u32string sortKey(const std::string& name) {
+    std::u32string key = ansi::CodePoints(name);
+    for (char32_t& c : key) c = ansi::FoldCase(c);
+    return key;
+}
+bool keyLess(const std::u32string& x, const std::u32string& y, const std::string& a, const std::string& b) {
+    if (x != y) return x < y;
     return a < b;
 }
+} // namespace
+
+bool FileNameLess(const std::string& a, const std::string& b) { return keyLess(sortKey(a), sortKey(b), a, b); }
 
 void SortFileNames(std::vector<std::string>& names) {
-    std::sort(names.begin(), names.end(), FileNameLess);
+    // Each key once, not once per comparison.
+    std::vector<std::pair<std::u32string, std::string>> keyed;
+    keyed.reserve(names.size());
+    for (std::string& n : names) keyed.emplace_back(sortKey(n), std::move(n));
+    std::sort(keyed.begin(), keyed.end(), [](const auto& x, const auto& y) {
+        return keyLess(x.first, y.first, x.second, y.second);
+    });
+    for (std::size_t i = 0; i < names.size(); ++i) names[i] = std::move(keyed[i].second);
 }
 
 std::string DirWithSlash(const std::string& dir) {
-    return dir.size() > 3 ? dir + "\\" : dir;
+    return ansi::CharCount(dir) > 3 ? dir + "\\" : dir;
 }
 
 std::string JoinPath(const std::string& dir, const std::string& name) {

@@ -10,24 +10,26 @@
 namespace files {
 
 // The last three characters of `text` (all of it when shorter), a..z in upper case,
-// everything else as it is.
+// everything else as it is. Characters, not bytes: a character of several bytes counts once.
 std::string UpperTail3(const std::string& text);
 
 // A file counts as a wave file when UpperTail3 of its name or path is "WAV".
 bool IsWaveName(const std::string& name);
 
 // Whether `name` matches the file mask `mask` the way the Windows file functions match a
-// long file name: case-insensitive for ASCII letters, '*' for any run, '?' for one
-// character, "*.*" for every name (a name without a dot included), and a ".*" or "."
+// long file name: case-insensitive for the letters that have cases (É matches é, Ж
+// matches ж), '*' for any run, '?' for one UTF-16 unit (a character outside the Basic
+// Multilingual Plane takes two), "*.*" for every name (a name without a dot included), and a ".*" or "."
 // at the end of the mask also matching a name that has no extension.
 bool MaskMatches(const std::string& mask, const std::string& name);
 
-// The order of the file list: by name without regard to ASCII case, ties broken by the
-// exact bytes so that the order is total and stable across runs.
+// The order of the file list: by the names' characters without regard to case (ASCII
+// first, then the other characters by their code), ties broken by the exact bytes so
+// that the order is total and stable across runs.
 bool FileNameLess(const std::string& a, const std::string& b);
 void SortFileNames(std::vector<std::string>& names);
 
-// `dir` with "\" appended when it is longer than three characters: C:\ stays C:\,
+// `dir` with "\" appended when it is longer than three characters (not bytes): C:\ stays C:\,
 // C:\WAVES becomes C:\WAVES\ (the batch list and the chooser's OK).
 std::string DirWithSlash(const std::string& dir);
 

@@ -1,5 +1,7 @@
 #include "forms/Buttons.h"
 
+#include "forms/WideText.h"
+
 namespace forms {
 
 TToolbarButton97::TToolbarButton97(Control& parent, const Look& look) {
@@ -33,7 +35,7 @@ void TToolbarButton97::paint(HDC dc) {
     RECT t = r;
     if (down_ && inside_) OffsetRect(&t, 1, 1);
     std::string text = Caption();
-    DrawTextA(dc, text.c_str(), -1, &t, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    DrawAnsiText(dc, text, &t, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     SelectObject(dc, old);
 }
 

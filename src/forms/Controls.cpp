@@ -1,6 +1,7 @@
 #include "forms/Controls.h"
 
 #include "forms/Errors.h"
+#include "forms/WideText.h"
 
 #include <windowsx.h>
 
@@ -25,7 +26,7 @@ void Label::fitToText() {
     HGDIOBJ old = SelectObject(dc, fontHandle(font_));
     std::string text = Caption();
     RECT r{0, 0, 0, 0};
-    DrawTextA(dc, text.empty() ? " " : text.c_str(), -1, &r, DT_CALCRECT | DT_EXPANDTABS);
+    DrawAnsiText(dc, text.empty() ? " " : text, &r, DT_CALCRECT | DT_EXPANDTABS);
     SelectObject(dc, old);
     ReleaseDC(hwnd_, dc);
     SetWindowPos(hwnd_, nullptr, 0, 0, r.right, r.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -52,7 +53,7 @@ LRESULT Label::wndProc(UINT msg, WPARAM wp, LPARAM lp) {
                    : opt_.align == LabelOptions::Right  ? DT_RIGHT
                                                         : DT_LEFT;
         std::string text = Caption();
-        DrawTextA(dc, text.c_str(), -1, &r, DT_EXPANDTABS | align);
+        DrawAnsiText(dc, text, &r, DT_EXPANDTABS | align);
         SelectObject(dc, old);
         EndPaint(hwnd_, &ps);
         return 0;
@@ -114,11 +115,11 @@ void GroupBox::paint(HDC dc) {
     std::string text = Caption();
     if (!text.empty()) {
         RECT t{8, 0, 8, tm.tmHeight};
-        DrawTextA(dc, text.c_str(), -1, &t, DT_CALCRECT | DT_SINGLELINE);
+        DrawAnsiText(dc, text, &t, DT_CALCRECT | DT_SINGLELINE);
         ::SetTextColor(dc, toRGB(IsWindowEnabled(hwnd_) ? text_ : clGrayText));
         ::SetBkColor(dc, toRGB(BackColor()));
         SetBkMode(dc, OPAQUE);
-        DrawTextA(dc, text.c_str(), -1, &t, DT_SINGLELINE);
+        DrawAnsiText(dc, text, &t, DT_SINGLELINE);
     }
     SelectObject(dc, old);
 }

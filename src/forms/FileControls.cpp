@@ -303,13 +303,20 @@ void TDirectoryListBox::draw(const DRAWITEMSTRUCT& d) {
     else FrameRect(dc, &folder, fb);
     DeleteObject(fb);
 
-    char buf[MAX_PATH + 1] = {0};
-    const LRESULT len = SendMessageA(hwnd_, LB_GETTEXTLEN, d.itemID, 0);
-    if (len >= 0 && len <= MAX_PATH) SendMessageA(hwnd_, LB_GETTEXT, d.itemID, reinterpret_cast<LPARAM>(buf));
+    // The line's text as UTF-16, so the name is drawn in its own characters whatever the font's
+    // character set.
+    std::wstring name;
+    const LRESULT len = SendMessageW(hwnd_, LB_GETTEXTLEN, d.itemID, 0);
+    if (len > 0) {
+        name.assign(static_cast<std::size_t>(len) + 1, L'\0');
+        const LRESULT got = SendMessageW(hwnd_, LB_GETTEXT, d.itemID, reinterpret_cast<LPARAM>(&name[0]));
+        name.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    }
     SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, text);
     RECT tr{x + 16, r.top, r.right, r.bottom};
-    DrawTextA(dc, buf, -1, &tr, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    DrawTextW(dc, name.c_str(), static_cast<int>(name.size()), &tr,
+              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
     if (d.itemState & ODS_FOCUS) DrawFocusRect(dc, &r);
 }
 

@@ -1,5 +1,7 @@
 #include "options/Options.h"
 
+#include "forms/AnsiText.h"
+
 namespace options {
 
 namespace {
@@ -23,7 +25,8 @@ std::vector<std::string> optionLines(const Options& o) {
 }
 
 void applyOptions(forms::TextReader& reader, OptionsWindow& w) {
-    w.setSavedirCaption(reader.readLine());
+    // Line 1 is UTF-8; an earlier version wrote it in Windows-1252, which is seldom valid UTF-8.
+    w.setSavedirCaption(ansi::Utf8OrCp1252(reader.readLine()));
 
     if (reader.readLine() == kKeep) {
         w.setChecked(Radio::Keep, true);

@@ -13,7 +13,8 @@ namespace options {
 
 inline constexpr const char* kFileName = "KORVEX.INI";
 
-// The options as written to the file.
+// The options as written to the file. The output directory is held, and written, in
+// UTF-8; the other lines are ASCII.
 struct Options {
     std::string saveDir = "C:\\";
     bool keep = true;
@@ -30,7 +31,8 @@ std::vector<std::string> optionLines(const Options& o);
 // The radio buttons the options touch.
 enum class Radio { Keep, Delete, High, Low, Layer1, Layer2, Layer3, Stereo, Joints, Dual, Mono };
 
-// The main window as the options step and the save see it. Checking a radio
+// The main window as the options step and the save see it. The output directory's
+// caption passes in UTF-8 both ways. Checking a radio
 // follows the layer's rule: checking an unchecked one unchecks the others of its
 // group and then runs its click handler.
 class OptionsWindow {
@@ -51,7 +53,8 @@ public:
     virtual void setBitsIndex(int index) = 0;
 };
 
-// Reads the seven lines and applies each to the window as soon as it is read. A
+// Reads the seven lines and applies each to the window as soon as it is read. A line 1
+// that is not valid UTF-8 was written by an earlier version in Windows-1252. A
 // read that fails raises and leaves the rest unapplied.
 void applyOptions(forms::TextReader& reader, OptionsWindow& window);
 

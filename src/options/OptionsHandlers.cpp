@@ -3,6 +3,7 @@
 #include "app/Main.h"
 #include "forms/Dialogs.h"
 #include "forms/TextFileWin32.h"
+#include "forms/WideText.h"
 #include "options/Options.h"
 
 namespace {
@@ -14,8 +15,8 @@ class MainWindowOptions : public options::OptionsWindow {
 public:
     explicit MainWindowOptions(TInstalize& w) : w_(w) {}
 
-    std::string savedirCaption() override { return w_.Savedir.Caption(); }
-    void setSavedirCaption(const std::string& caption) override { w_.Savedir.SetCaption(caption); }
+    std::string savedirCaption() override { return forms::Utf8FromAnsi(w_.Savedir.Caption()); }
+    void setSavedirCaption(const std::string& caption) override { w_.Savedir.SetCaption(forms::AnsiFromUtf8(caption)); }
     bool checked(Radio r) override { return radio(r).Checked(); }
     // The layer's rule: checking an unchecked radio unchecks its group and runs its handler.
     void setChecked(Radio r, bool on) override { radio(r).SetChecked(on); }

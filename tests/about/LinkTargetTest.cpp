@@ -34,7 +34,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, Trimming, ::testing::Values(
     TrimCase{"Code33Kept", "!x!", "!x!"},
     TrimCase{"DeleteKept", "\x7fx\x7f", "\x7fx\x7f"},
     TrimCase{"HighAnsiKept", "\xA0\xE9t\xE9\xA0", "\xA0\xE9t\xE9\xA0"},
-    TrimCase{"AllHighAnsi", "\xFF", "\xFF"}),
+    TrimCase{"AllHighAnsi", "\xFF", "\xFF"},
+    // UTF-8: every byte of a character is above 127, so no character loses a byte.
+    TrimCase{"Utf8Kept", " \tЕλλάδα 日本 🎵\r\n", "Еλλάδα 日本 🎵"},
+    TrimCase{"Utf8NoBreakSpaceKept", "\xC2\xA0x\xC2\xA0", "\xC2\xA0x\xC2\xA0"}),
     [](const ::testing::TestParamInfo<TrimCase>& i) { return std::string(i.param.name); });
 
 struct TargetCase {

@@ -125,6 +125,9 @@ TEST(HighOutputPath, ReplacesTheLastThreeCharacters) {
       {"a.wave", "a.wmp3"},
       {"abc", "mp3"},
       {"x", "mp3"},
+      {R"(Z:\Сплин\日本の歌.wav)", R"(Z:\Сплин\日本の歌.mp3)"},
+      {"x.wa🎵", "x.mp3"},   // characters, not bytes
+      {"Caf\xe9.w\xe4v", "Caf\xe9.mp3"},
   };
   for (const auto& c : cases) EXPECT_EQ(highOutputPath(c.first), c.second);
 }

@@ -116,6 +116,17 @@ ScratchDir::ScratchDir(const std::string& name) {
 
 ScratchDir::~ScratchDir() { removeTree(path_); }
 
+KeptFile::KeptFile(const std::string& path) : path_(path), had_(exists(path)) {
+    if (had_) saved_ = readFile(path_);
+}
+
+KeptFile::~KeptFile() {
+    if (had_)
+        writeFile(path_, saved_);
+    else
+        DeleteFileA(path_.c_str());
+}
+
 EnvVar::EnvVar(const std::string& name, const std::string& value) : name_(name) {
     char buf[4096];
     const DWORD n = GetEnvironmentVariableA(name.c_str(), buf, sizeof buf);

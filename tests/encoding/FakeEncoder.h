@@ -48,6 +48,19 @@ private:
     std::string path_;
 };
 
+// Keeps a file as it was (or absent) and puts it back at the end: the prefix's options file.
+class KeptFile {
+public:
+    explicit KeptFile(const std::string& path);
+    ~KeptFile();
+    KeptFile(const KeptFile&) = delete;
+    KeptFile& operator=(const KeptFile&) = delete;
+
+private:
+    std::string path_, saved_;
+    bool had_;
+};
+
 // Sets an environment variable for the test's length (children inherit it), then restores it.
 class EnvVar {
 public:

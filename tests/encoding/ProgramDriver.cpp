@@ -102,12 +102,30 @@ MessageBoxSeen answerMessageBox(DWORD pid, int pollMs, DWORD timeoutMs) {
     return seen;
 }
 
-Program::Program() {
+std::vector<std::string> items(HWND list) {
+    std::vector<std::string> out;
+    const LRESULT n = SendMessageW(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < n; ++i) {
+        std::wstring w(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXTLEN, i, 0)) + 1, L'\0');
+        const LRESULT got = SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(&w[0]));
+        w.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+        char a[4096];
+        const int m = WideCharToMultiByte(CP_ACP, 0, w.c_str(), static_cast<int>(w.size()), a, sizeof a, nullptr,
+                                          nullptr);
+        out.emplace_back(a, static_cast<std::size_t>(m > 0 ? m : 0));
+    }
+    return out;
+}
+
+Program::Program() : Program(std::string()) {}
+
+Program::Program(const std::string& folder) {
     STARTUPINFOA si{};
     si.cb = sizeof si;
     const std::string path = programPath();
     std::string line = "\"" + path + "\"";
-    started_ = CreateProcessA(path.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_) != 0;
+    started_ = CreateProcessA(path.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr,
+                              folder.empty() ? nullptr : folder.c_str(), &si, &pi_) != 0;
     if (started_) main_ = waitForWindow(pi_.dwProcessId, [](HWND h) { return text(h) == kMainCaption; });
 }
 
@@ -152,10 +170,41 @@ bool Program::chooseBitrate(int index) {
     return true;
 }
 
-bool Program::pressEncode() {
-    HWND encode = findChild(main_, [](HWND h) { return text(h) == "Encode the wave file(s)"; });
-    if (!encode) return false;
-    PostMessageA(encode, BM_CLICK, 0, 0);
+bool Program::pressEncode() { return press("Encode the wave file(s)"); }
+
+HWND Program::directoryList() const {
+    for (HWND h = GetWindow(main_, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT))
+        if (className(h) == "ListBox" && (GetWindowLongA(h, GWL_STYLE) & WS_VISIBLE)) return h;
+    return nullptr;
+}
+
+HWND Program::fileList() const { return listIn(main_, "File Source : "); }
+HWND Program::batchList() const { return listIn(main_, "File list : "); }
+
+bool Program::openDirectoryLine(const std::string& text) {
+    HWND dir = directoryList();
+    if (!dir) return false;
+    const std::vector<std::string> lines = items(dir);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i] != text) continue;
+        SendMessageW(dir, LB_SETCURSEL, i, 0);
+        PostMessageW(dir, WM_KEYDOWN, VK_RETURN, 1);
+        PostMessageW(dir, WM_KEYUP, VK_RETURN, 0xC0000001);
+        return true;
+    }
+    return false;
+}
+
+bool Program::selectAllFiles() {
+    HWND files = fileList();
+    if (!files) return false;
+    return SendMessageW(files, LB_SETSEL, TRUE, -1) != LB_ERR;
+}
+
+bool Program::press(const std::string& caption) {
+    HWND button = findChild(main_, [&](HWND h) { return text(h) == caption; });
+    if (!button) return false;
+    PostMessageA(button, BM_CLICK, 0, 0);
     return true;
 }
 

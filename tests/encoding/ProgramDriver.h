@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace drive {
 
@@ -24,9 +25,14 @@ struct MessageBoxSeen {
 // Waits for the program's message box, reads it and presses OK.
 MessageBoxSeen answerMessageBox(DWORD pid, int pollMs = 50, DWORD timeoutMs = 60000);
 
+// The items of another process's list box, read with the UTF-16 messages.
+std::vector<std::string> items(HWND list);
+
 class Program {
 public:
     Program();   // starts the program and waits for its main window
+    // The same, started with `folder` as its current directory.
+    explicit Program(const std::string& folder);
     ~Program();  // ends it if it still runs
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -38,6 +44,16 @@ public:
     bool choose(const std::string& caption);                            // clicks a radio button
     bool chooseBitrate(int index);
     bool pressEncode();                                                 // posted: the batch is modal
+    // The browser: the directory list (outside any group), the file list, and files2.
+    HWND directoryList() const;
+    HWND fileList() const;
+    HWND batchList() const;
+    // Selects the directory list's line that shows `text` and presses Enter on it.
+    bool openDirectoryLine(const std::string& text);
+    // Selects every name of the file list, as a shift-click over them would.
+    bool selectAllFiles();
+    // Clicks the flat button with this caption (posted).
+    bool press(const std::string& caption);
     // Waits for the end: the exit code, or -1 when it did not end in 20 s.
     long exitCode();
 

@@ -13,21 +13,9 @@ namespace {
 using drive::Program;
 
 // The program reads and may create its options file: keep the prefix's as it was.
-class KeepOptionsFile {
+class KeepOptionsFile : public fake::KeptFile {
 public:
-    KeepOptionsFile() : path_(fake::winDir() + "KORVEX.INI"), had_(fake::exists(path_)) {
-        if (had_) saved_ = fake::readFile(path_);
-    }
-    ~KeepOptionsFile() {
-        if (had_)
-            fake::writeFile(path_, saved_);
-        else
-            DeleteFileA(path_.c_str());
-    }
-
-private:
-    std::string path_, saved_;
-    bool had_;
+    KeepOptionsFile() : fake::KeptFile(fake::winDir() + "KORVEX.INI") {}
 };
 
 } // namespace

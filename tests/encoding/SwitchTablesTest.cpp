@@ -245,6 +245,11 @@ TEST(BatchValues, EntryPaths) {
         // Names of three characters or fewer become the extension alone.
         {"wav", "C:\\w\\wav", "D:\\", "mp3", "mp3", "D:\\mp3", "C:\\w\\", "C:\\w\\mp3"},
         {"ab", "C:\\w\\ab", "D:\\", "mp3", "mp3", "D:\\mp3", "C:\\w\\", "C:\\w\\mp3"},
+        // UTF-8 names: the last three characters go, never part of one.
+        {"Ελλάδα.wav", "Z:\\Сплин\\Ελλάδα.wav", "C:\\Вывод\\", "mp2", "Ελλάδα.mp2", "C:\\Вывод\\Ελλάδα.mp2",
+         "Z:\\Сплин\\", "Z:\\Сплин\\Ελλάδα.mp2"},
+        {"x.wa🎵", "C:\\x.wa🎵", "D:\\", "mp3", "x.mp3", "D:\\x.mp3", "C:\\", "C:\\x.mp3"},
+        {"日本の", "C:\\日本の", "D:\\", "mpg", "mpg", "D:\\mpg", "C:\\", "C:\\mpg"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.full);
@@ -255,6 +260,22 @@ TEST(BatchValues, EntryPaths) {
         EXPECT_EQ(p.sourceDir, c.dir);
         EXPECT_EQ(p.besideSource, c.beside);
     }
+}
+
+// The limit counts characters: a name in any script has the room of one in Latin letters.
+TEST(CommandLines, LimitInCharacters) {
+    auto times = [](const std::string& s, std::size_t n) {
+        std::string out;
+        for (std::size_t i = 0; i < n; ++i) out += s;
+        return out;
+    };
+    EXPECT_TRUE(commandLineFits(std::string(kCommandLineLimit, 'a')));
+    EXPECT_FALSE(commandLineFits(std::string(kCommandLineLimit + 1, 'a')));
+    EXPECT_TRUE(commandLineFits(times("日", kCommandLineLimit)));        // 1536 bytes
+    EXPECT_FALSE(commandLineFits(times("日", kCommandLineLimit + 1)));
+    EXPECT_TRUE(commandLineFits(times("🎵", kCommandLineLimit)));
+    EXPECT_TRUE(commandLineFits(std::string(kCommandLineLimit, '\xe9')));  // Windows-1252
+    EXPECT_FALSE(commandLineFits(std::string(kCommandLineLimit + 1, '\xe9')));
 }
 
 TEST(BatchValues, FailureMessage) {

@@ -8,21 +8,10 @@ set -euo pipefail
 build=${1:?usage: real_batch.sh <windows build dir>}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../../scripts/env.sh"
-windir=$(vexa_windir)
+. "$here/real_encoders.sh"
 work=$(mktemp -d "$VEXA_BUILD/real-batch.XXXXXX")
-saved=$work/saved
-mkdir -p "$saved"
-restore() {
-  for f in Bladeenc.exe MP3.DAT; do
-    rm -f "$windir/$f"
-    [ -f "$saved/$f" ] && cp -f "$saved/$f" "$windir/$f"
-  done
-  rm -rf "$work"
-}
-trap restore EXIT
-for f in Bladeenc.exe MP3.DAT; do [ -f "$windir/$f" ] && cp -f "$windir/$f" "$saved/$f"; done
-cp -f "$build/encoders/Bladeenc.exe" "$windir/Bladeenc.exe"
-cp -f "$build/encoders/codec.exe" "$windir/MP3.DAT"
+trap 'restore_encoders "$work/saved"; rm -rf "$work"' EXIT
+use_real_encoders "$build" "$work/saved"
 
 waves=$work/waves
 mkdir -p "$waves"

@@ -16,6 +16,9 @@ TEST(UpperTail3, Table) {
         {"ab", "AB"}, {"", ""}, {"x.w4v", "W4V"}, {"C:\\WAVES\\a.WaV", "WAV"},
         {"a.\xe9" "av", "\xe9" "AV"},   // only a..z change case
         {"a.{|}", "{|}"}, {"a.`az", "`AZ"},
+        // Characters, not bytes, in a UTF-8 name.
+        {"Ελλάδα.wav", "WAV"}, {"日本の歌", "本の歌"}, {"a.wäv", "WäV"}, {"x🎵ab", "🎵AB"}, {"x🎵", "X🎵"},
+        {"Сплин\\Выхода нет.wav", "WAV"},
     };
     for (const Case& c : cases) EXPECT_EQ(UpperTail3(c.in), c.out) << c.in;
 }
@@ -41,6 +44,14 @@ TEST(MaskMatches, WindowsRules) {
         {"s*g.wav", "sa.wav", false},    {"", "", true},
         {"", "a", false},                {"a*b*c", "aXbYc", true},
         {"a*b*c", "aXcYb", false},       {"*.wav", "", false},
+        // Names in any script; the letters that have cases match either case.
+        {"*.wav", "Ελλάδα.wav", true},   {"*.WAV", "日本の歌.wav", true},
+        {"é*", "Éclair.wav", true},      {"ж*.wav", "Жук.WAV", true},
+        {"*ς.wav", "ΟΔΟΣ.wav", true},    {"e*", "Éclair.wav", false},
+        {"?.wav", "é.wav", true},        {"?.wav", "日.wav", true},
+        {"??.wav", "🎵.wav", true},      {"?.wav", "🎵.wav", false},   // two UTF-16 units
+        {"*.wav", "🎵.wav", true},       {"*🎵*", "a🎵b.wav", true},
+        {"caf\xc9.*", "caf\xe9.wav", true},   // Windows-1252 names keep matching
     };
     for (const Case& c : cases)
         EXPECT_EQ(MaskMatches(c.mask, c.name), c.match) << c.mask << " vs " << c.name;
@@ -72,6 +83,19 @@ TEST(FileOrder, CaseInsensitiveThenExact) {
     }
 }
 
+TEST(FileOrder, NamesInAnyScript) {
+    std::vector<std::string> names = {"éclair.wav", "Zebra.wav", "Éclair.wav", "apple.wav", "Жук.wav",
+                                      "жаба.wav", "日本の歌.wav", "Ελλάδα.wav", "🎵.wav", "Eclair.wav"};
+    SortFileNames(names);
+    const std::vector<std::string> want = {"apple.wav", "Eclair.wav", "Zebra.wav", "Éclair.wav", "éclair.wav",
+                                           "Ελλάδα.wav", "жаба.wav", "Жук.wav", "日本の歌.wav", "🎵.wav"};
+    EXPECT_EQ(names, want);
+    // A Windows-1252 name sorts by its characters too: é (E9) before the Cyrillic а (D0 B0).
+    EXPECT_TRUE(FileNameLess("cafz.wav", "caf\xe9.wav"));
+    EXPECT_TRUE(FileNameLess("caf\xe9.wav", "caf\xd0\xb0.wav"));
+    EXPECT_TRUE(FileNameLess("Café.wav", "caf\xe9.wav") != FileNameLess("caf\xe9.wav", "Café.wav"));
+}
+
 TEST(Paths, DirWithSlashAndJoin) {
     struct Case { const char* dir; const char* withSlash; const char* joined; };
     const Case cases[] = {
@@ -79,6 +103,8 @@ TEST(Paths, DirWithSlashAndJoin) {
         {"C:\\WAVES", "C:\\WAVES\\", "C:\\WAVES\\song.wav"},
         {"D:\\W", "D:\\W\\", "D:\\W\\song.wav"},
         {"C:\\A\\B", "C:\\A\\B\\", "C:\\A\\B\\song.wav"},
+        {"C:\\Сплин", "C:\\Сплин\\", "C:\\Сплин\\song.wav"},
+        {"\\日", "\\日", "\\日\\song.wav"},   // two characters in four bytes: no "\\" added
     };
     for (const Case& c : cases) {
         EXPECT_EQ(DirWithSlash(c.dir), c.withSlash) << c.dir;

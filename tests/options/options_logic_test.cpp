@@ -88,6 +88,13 @@ struct ApplyCase {
 };
 
 const std::vector<ApplyCase> kApplyCases = {
+    // Line 1 in UTF-8 as this version writes it, and in Windows-1252 as an earlier one did.
+    {"Utf8OutputDirectory", "C:\\\xd0\x92\xd1\x8b\xd0\xb2\xd0\xbe\xd0\xb4 \xe6\x97\xa5\\\r\nKEEPFILE\r\nNONE\r\nLAYER3\r\nStereo\r\n4\r\n6\r\n",
+     {"savedir=C:\\\xd0\x92\xd1\x8b\xd0\xb2\xd0\xbe\xd0\xb4 \xe6\x97\xa5\\", "+Keep", "-Delete", "-High", "+Low", "+Layer3",
+      "mode=Stereo", "+Stereo", "joint=4", "bits=6"}},
+    {"Windows1252OutputDirectory", "C:\\M\xfasica \x80\\\r\nKEEPFILE\r\nNONE\r\nLAYER3\r\nStereo\r\n4\r\n6\r\n",
+     {"savedir=C:\\M\xc3\xbasica \xe2\x82\xac\\", "+Keep", "-Delete", "-High", "+Low", "+Layer3", "mode=Stereo",
+      "+Stereo", "joint=4", "bits=6"}},
     {"Defaults", "C:\\\r\nKEEPFILE\r\nNONE\r\nLAYER3\r\nStereo\r\n4\r\n6\r\n",
      {"savedir=C:\\", "+Keep", "-Delete", "-High", "+Low", "+Layer3", "mode=Stereo", "+Stereo", "joint=4", "bits=6"}},
     {"FiveLines", "D:\\x\r\nNONE\r\nHIGHQUAL\r\nLAYER1\r\nMono\r\n",
@@ -186,11 +193,23 @@ TEST(OptionLines, DefaultsAreTheFortyThreeBytes) {
     EXPECT_EQ(sink.bytes.size(), 43u);
 }
 
+// A non-Latin output directory goes into line 1 as its UTF-8 bytes.
+TEST(OptionLines, OutputDirectoryWrittenInUtf8) {
+    options::Options o;
+    o.saveDir = "D:\\\xce\x95\xce\xbb\xce\xbb\xce\xac\xce\xb4\xce\xb1\\";  // D:\Ελλάδα\ .
+    forms::StringSink sink;
+    forms::TextWriter writer(sink);
+    for (const std::string& line : options::optionLines(o)) writer.writeLine(line);
+    writer.flush();
+    EXPECT_EQ(sink.bytes, "D:\\\xce\x95\xce\xbb\xce\xbb\xce\xac\xce\xb4\xce\xb1\\\r\nKEEPFILE\r\nNONE\r\nLAYER3\r\nStereo\r\n4\r\n6\r\n");
+}
+
 // What a save writes, a start reads back into the same window state.
 TEST(OptionLines, RoundTripThroughTheReader) {
     for (const CollectCase& c : kCollectCases) {
         RecordingWindow before;
-        before.savedir = "D:\\out dir\\";
+        // A folder in Cyrillic and Japanese with an emoji: every character comes back.
+        before.savedir = "D:\\out \xd0\xa1\xd0\xbf\xd0\xbb\xd0\xb8\xd0\xbd \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x8e\xb5\\";
         before.state = c.checked;
         before.mode = c.mode;
         before.jointOn = c.jointOn;

@@ -15,6 +15,7 @@
 //   close-box                posts what the title bar's close box sends (SC_CLOSE)
 //   menu PATH                posts the command of the menu entry PATH ("&File/E&xit")
 //   items                    prints the items of a list box or combo box, one a line
+//   selected                 prints the selected items of a list box, one a line
 //   rect                     prints left top width height (in the parent's client area)
 //   enabled | checked        prints 1 or 0
 //   key VK                   posts a key press (virtual-key number) to the window
@@ -304,6 +305,17 @@ bool run(const std::vector<std::string>& a) {
         for (LRESULT i = 0; i < n; ++i) {
             wchar_t buf[1024] = {};
             SendMessageW(g_win, combo ? CB_GETLBTEXT : LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buf));
+            std::printf("%s\n", narrow(buf).c_str());
+        }
+        return true;
+    }
+    if (c == "selected") {
+        if (!needWindow()) return false;
+        LRESULT n = SendMessageW(g_win, LB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < n; ++i) {
+            if (SendMessageW(g_win, LB_GETSEL, static_cast<WPARAM>(i), 0) <= 0) continue;
+            wchar_t buf[1024] = {};
+            SendMessageW(g_win, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buf));
             std::printf("%s\n", narrow(buf).c_str());
         }
         return true;

@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# Names in any script through the real program and the real encoders.
+# 1. Started inside a folder named in Cyrillic: the program comes up, its file list shows
+#    the waves (accented Latin, Greek, Cyrillic, Japanese, an emoji) by their own names,
+#    and the Japanese one plays when clicked and previewed.
+# 2. encoding_program_tests opens that folder in the directory list, adds every wave and
+#    encodes the batch into a folder with a non-Latin name, in High and Low quality, with
+#    Keep and with Delete.
+# 3. On the Linux side: every output exists under its exact name and decodes to its
+#    source's tone; kept sources are there, deleted ones are gone, nothing is left behind.
+# Usage: unicode_batch.sh <windows build dir>   (PULSE_SERVER: the test run's sound server)
+set -euo pipefail
+build=${1:?usage: unicode_batch.sh <windows build dir>}
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../../scripts/env.sh"
+. "$here/real_encoders.sh"
+work=$(mktemp -d "$VEXA_BUILD/unicode-batch.XXXXXX")
+trap 'restore_encoders "$work/saved"; rm -rf "$work"' EXIT
+use_real_encoders "$build" "$work/saved"
+
+folder="Сплин"
+output="Вывод 出力"
+# name:tone in Hz, in the file list's order
+waves=("Café.wav:330" "Ελλάδα.wav:440" "Выхода нет.wav:550" "日本の歌.wav:660" "🎵 Ноты.wav:770")
+make_waves() { # dir seconds
+  mkdir -p "$1"
+  local w
+  for w in "${waves[@]}"; do sox -n -r 44100 -b 16 -c 2 "$1/${w%%:*}" synth "$2" sine "${w##*:}" gain -6; done
+}
+failures=0
+check() { # what expected actual
+  if [ "$2" == "$3" ]; then echo "ok - $1"; else echo "FAIL - $1: expected [$2], got [$3]"; failures=$((failures+1)); fi
+}
+
+# 1. Start-up inside the folder, the file list, and a preview.
+auto() { "$VEXA_WINE" "$build/tests/tools/vexa-auto.exe" "$@" 2>&1 | tr -d '\r' || true; }
+pointer() { "$VEXA_WINE" "$build/tests/preview/preview_drive.exe" "$@" >/dev/null 2>&1 || true; }
+title="Korvanth's Vexa Encoder v1.0 Beta 3 (Build 20)"
+make_waves "$work/preview/$folder" 20
+(cd "$work/preview/$folder" && exec "$VEXA_WINE" "$build/src/vexa.exe") &
+prog=$!
+auto wait "$title" 30000 >/dev/null
+check "started inside $folder: still running" 0 "$(kill -0 $prog 2>/dev/null; echo $?)"
+expected=$(printf '%s\n' "${waves[@]%%:*}")
+# The file list lies at 200,48 of the client area, 13 pixels a line; Play at 208,400.
+check "file list shows the names" "$expected" "$(auto wait "$title" : child-at 230 55 : items)"
+check "directory list's open line" "$folder" "$(auto wait "$title" : child-at 30 60 : items | tail -n 1)"
+if [ -n "${PULSE_SERVER:-}" ]; then
+  pointer click 230 94
+  check "clicked name" "日本の歌.wav" "$(auto wait "$title" : child-at 230 55 : selected)"
+  pointer click 220 408
+  n=0
+  for i in $(seq 1 50); do n=$(pactl list short sink-inputs 2>/dev/null | wc -l); [ "$n" -gt 0 ] && break; sleep 0.1; done
+  check "preview of 日本の歌.wav reaches the sound server" 1 "$([ "$n" -gt 0 ] && echo 1 || echo 0)"
+else
+  echo "FAIL - no sound server for the preview (PULSE_SERVER)"; failures=$((failures+1))
+fi
+auto wait "$title" : close >/dev/null
+code=124
+for i in $(seq 1 300); do kill -0 "$prog" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$prog" 2>/dev/null; then kill "$prog"; wait "$prog" || true; else wait "$prog" && code=0 || code=$?; fi
+check "exit code after the preview" 0 "$code"
+
+# 2. The batches, driven by the test program.
+cases=(high-keep high-delete low-keep low-delete)
+for c in "${cases[@]}"; do
+  make_waves "$work/$c/$folder" 1
+  mkdir -p "$work/$c/$output"
+done
+if ! VEXA_UNICODE_DIR="Z:$(echo "$work" | tr / '\\')" "$VEXA_WINE" "$build/tests/encoding/encoding_program_tests.exe" \
+    --gtest_filter=Unicode.BrowseAddAndEncodeNamesInAnyScript; then
+  failures=$((failures+1))
+fi
+
+# 3. The outputs, by their exact names.
+python3 - "$work" "$folder" "$output" "${waves[@]}" <<'PY' || failures=$((failures+1))
+import array, json, os, subprocess, sys
+work, folder, output, waves = sys.argv[1], sys.argv[2], sys.argv[3], [w.rsplit(":", 1) for w in sys.argv[4:]]
+cases = {"high-keep": ("mp3", 3, True), "high-delete": ("mp3", 3, False),
+         "low-keep": ("mp2", 2, True), "low-delete": ("mpg", 1, False)}
+failed = 0
+def fail(msg):
+    global failed
+    failed += 1
+    print("FAIL", msg)
+for case, (ext, layer, kept) in cases.items():
+    src, out = f"{work}/{case}/{folder}", f"{work}/{case}/{output}"
+    want = sorted(n[:-3] + ext for n, _ in waves)
+    if sorted(os.listdir(out)) != want:
+        fail(f"{case}: {output} holds {sorted(os.listdir(out))}, want {want}")
+    left = sorted(os.listdir(src))
+    want_left = sorted(n for n, _ in waves) if kept else []
+    if left != want_left:
+        fail(f"{case}: {folder} holds {left}, want {want_left}")
+    for name, tone in waves:
+        path = f"{out}/{name[:-3]}{ext}"
+        if not os.path.exists(path):
+            continue
+        probe = json.loads(subprocess.run(["ffprobe", "-v", "error", "-show_streams", "-of", "json", path],
+                                          capture_output=True, text=True).stdout or "{}")
+        streams = probe.get("streams", [])
+        if not streams or streams[0].get("codec_name") != f"mp{layer}":
+            fail(f"{path}: ffprobe says {streams[:1]}"); continue
+        dec = subprocess.run(["mpg123", "-q", "-s", "-m", path], capture_output=True)
+        pcm = array.array("h", dec.stdout[: len(dec.stdout) // 2 * 2])
+        if dec.returncode != 0 or len(pcm) < 30000:
+            fail(f"{path}: mpg123 decoded {len(pcm)} samples, code {dec.returncode}"); continue
+        # The tone from the rising zero crossings of the middle half: each output is its own source's.
+        lo, hi = len(pcm) // 4, 3 * len(pcm) // 4
+        rising = [k for k in range(lo + 1, hi) if pcm[k - 1] < 0 <= pcm[k]]
+        got = (len(rising) - 1) * 44100 / (rising[-1] - rising[0]) if len(rising) > 2 else 0.0
+        if abs(got - int(tone)) > 2:
+            fail(f"{path}: decoded tone at {got:.1f} Hz, want {tone}"); continue
+        print(f"ok {case}/{output}/{name[:-3]}{ext}: layer {layer}, tone {got:.1f} Hz")
+sys.exit(1 if failed else 0)
+PY
+
+if [ $failures -eq 0 ]; then echo "all checks of names in any script passed"; exit 0; fi
+echo "$failures check(s) of names in any script failed"; exit 1
