@@ -10,7 +10,7 @@
 #    source's tone; kept sources are there, deleted ones are gone, nothing is left behind.
 # Usage: unicode_batch.sh <windows build dir>   (PULSE_SERVER: the test run's sound server)
 set -euo pipefail
-build=${1:?usage: unicode_batch.sh <windows build dir>}
+build=$(realpath "${1:?usage: unicode_batch.sh <windows build dir>}")
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../../scripts/env.sh"
 . "$here/real_encoders.sh"
@@ -33,7 +33,11 @@ check() { # what expected actual
 }
 
 # 1. Start-up inside the folder, the file list, and a preview.
-auto() { "$VEXA_WINE" "$build/tests/tools/vexa-auto.exe" "$@" 2>&1 | tr -d '\r' || true; }
+# Through a file, not a pipe: Wine's own processes started meanwhile would hold a pipe open.
+auto() {
+  "$VEXA_WINE" "$build/tests/tools/vexa-auto.exe" "$@" >"$work/auto.out" 2>&1 || true
+  tr -d '\r' <"$work/auto.out"
+}
 pointer() { "$VEXA_WINE" "$build/tests/preview/preview_drive.exe" "$@" >/dev/null 2>&1 || true; }
 title="Korvanth's Vexa Encoder v1.0 Beta 3 (Build 20)"
 make_waves "$work/preview/$folder" 20

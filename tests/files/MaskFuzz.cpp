@@ -1,11 +1,13 @@
 // Fuzzes the mask matcher with arbitrary masks and names: it must not crash or blow up,
-// must ignore ASCII case, and a mask without wildcards must match only its own name.
+// must ignore ASCII case, must give the same answer for Windows-1252 texts and their UTF-8
+// forms, and a mask without wildcards must match only its own name, case aside.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "files/FileRules.h"
+#include "forms/AnsiText.h"
 
 static std::string flipCase(std::string s) {
     for (char& c : s) {
@@ -15,10 +17,10 @@ static std::string flipCase(std::string s) {
     return s;
 }
 
-static std::string lowered(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    return s;
+static std::u32string folded(const std::string& s) {
+    std::u32string out = ansi::CodePoints(s);
+    for (char32_t& c : out) c = ansi::FoldCase(c);
+    return out;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -32,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!files::MaskMatches("*", name) || !files::MaskMatches("*.*", name)) std::abort();
     const bool plain = mask.find_first_of("*?") == std::string::npos &&
                        (mask.empty() || mask.back() != '.');
-    if (plain && m != (lowered(mask) == lowered(name))) std::abort();
+    if (plain && m != (folded(mask) == folded(name))) std::abort();
+    if (files::MaskMatches(ansi::Utf8OrCp1252(mask), ansi::Utf8OrCp1252(name)) != m) std::abort();
     return 0;
 }
