@@ -585,6 +585,15 @@ TEST_F(FormsTest, TabOrderFollowsTheTabColumn) {
 TEST_F(FormsTest, ClipboardRoundTrip) {
     ClipboardSetText("mailto:someone@example.org");
     EXPECT_EQ(ClipboardText(), "mailto:someone@example.org");
+    // Other programs read the UTF-16 form: it holds the characters, not the code page's bytes.
+    ClipboardSetText("https://example.org/Ελλάδα/日本");
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HANDLE h = GetClipboardData(CF_UNICODETEXT);
+    const std::wstring wide = h ? static_cast<const wchar_t*>(GlobalLock(h)) : L"(none)";
+    if (h) GlobalUnlock(h);
+    CloseClipboard();
+    EXPECT_EQ(wide, L"https://example.org/Ελλάδα/日本");
+    EXPECT_EQ(ClipboardText(), "https://example.org/Ελλάδα/日本");
 }
 
 } // namespace

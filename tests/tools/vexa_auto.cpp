@@ -16,6 +16,8 @@
 //   menu PATH                posts the command of the menu entry PATH ("&File/E&xit")
 //   items                    prints the items of a list box or combo box, one a line
 //   selected                 prints the selected items of a list box, one a line
+//   select-all               selects every item of a multiple-selection list box
+//   set-text TEXT            sets the window's text (WM_SETTEXT)
 //   rect                     prints left top width height (in the parent's client area)
 //   enabled | checked        prints 1 or 0
 //   key VK                   posts a key press (virtual-key number) to the window
@@ -318,6 +320,20 @@ bool run(const std::vector<std::string>& a) {
             SendMessageW(g_win, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buf));
             std::printf("%s\n", narrow(buf).c_str());
         }
+        return true;
+    }
+    if (c == "select-all") {
+        if (!needWindow()) return false;
+        if (SendMessageW(g_win, LB_SETSEL, TRUE, -1) == LB_ERR) return fail("not a multiple-selection list");
+        return true;
+    }
+    if (c == "set-text") {
+        if (!needWindow()) return false;
+        const std::string t = arg(1);
+        std::wstring w(t.size() + 1, L'\0');
+        const int n = MultiByteToWideChar(CP_ACP, 0, t.c_str(), -1, &w[0], static_cast<int>(w.size()));
+        w.resize(n > 0 ? static_cast<std::size_t>(n - 1) : 0);
+        SendMessageW(g_win, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(w.c_str()));
         return true;
     }
     if (c == "rect") {
