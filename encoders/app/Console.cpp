@@ -4,6 +4,8 @@
 #include <string>
 
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 #endif
 
@@ -32,8 +34,26 @@ std::vector<std::string> commandWords(int argc, char** argv) {
 }
 
 #ifdef _WIN32
+namespace {
+bool isConsole(FILE* f) {
+  DWORD mode = 0;
+  return GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f))), &mode) != 0;
+}
+// The runtime's text mode hands a console one byte at a time, converted with its own locale:
+// our bytes go to the console as they are, whole lines at a time (progress lines are flushed),
+// and the console decodes them with its code page.
+void passBytes(FILE* f) {
+  if (!isConsole(f)) return;
+  _setmode(_fileno(f), _O_BINARY);
+  std::setvbuf(f, nullptr, _IOFBF, 4096);
+}
+} // namespace
+
 ConsoleCodePage::ConsoleCodePage() : previous_(GetConsoleOutputCP()) {
-  if (previous_ != 0) SetConsoleOutputCP(GetACP());
+  if (previous_ == 0) return;
+  SetConsoleOutputCP(GetACP());
+  passBytes(stdout);
+  passBytes(stderr);
 }
 
 ConsoleCodePage::~ConsoleCodePage() {
