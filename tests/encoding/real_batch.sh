@@ -21,9 +21,11 @@ sox -n -r 44100 -b 16 -c 2 "$waves/tone880.wav" synth 1.0 sine 880 gain -6
 VEXA_REAL_DIR="Z:$(echo "$waves" | tr / '\\')" "$VEXA_WINE" "$build/tests/encoding/encoding_program_tests.exe" \
   --gtest_filter=Program.RealEncodersEveryQualityAndLayer
 
-python3 - "$waves" <<'PY'
-import array, json, subprocess, sys
+python3 - "$waves" "$here" <<'PY'
+import sys
 root = sys.argv[1]
+sys.path.insert(0, sys.argv[2])
+import decoded
 # case: (extension, layer, mode or None for "two channels, encoder's choice", kbit/s)
 cases = {
     "high-stereo-128": ("mp3", 3, None, 128),
@@ -60,22 +62,15 @@ for name, (ext, layer, mode, kbit) in cases.items():
             fail(f"{path}: layer {got_layer} {got_kbit} kbit/s {got_rate} Hz, want {layer} {kbit} 44100")
         if (mode is None and got_mode == 3) or (mode is not None and got_mode != mode):
             fail(f"{path}: mode {got_mode}, want {mode}")
-        probe = json.loads(subprocess.run(["ffprobe", "-v", "error", "-show_streams", "-of", "json", path],
-                                          capture_output=True, text=True).stdout or "{}")
-        streams = probe.get("streams", [])
-        if not streams or streams[0].get("codec_name") != f"mp{layer}":
-            fail(f"{path}: ffprobe says {streams[:1]}")
-        elif abs(float(streams[0].get("duration", 0)) - 1.0) > 0.1:
-            fail(f"{path}: duration {streams[0].get('duration')}")
-        dec = subprocess.run(["mpg123", "-q", "-s", "-m", path], capture_output=True)
-        pcm = array.array("h", dec.stdout[: len(dec.stdout) // 2 * 2])
-        if dec.returncode != 0 or len(pcm) < 30000:
-            fail(f"{path}: mpg123 decoded {len(pcm)} samples, code {dec.returncode}"); continue
-        # The tone's frequency from the rising zero crossings in the middle half of the
-        # decoded (mono-mixed) signal, away from the codecs' delay and padding.
-        lo, hi = len(pcm) // 4, 3 * len(pcm) // 4
-        rising = [k for k in range(lo + 1, hi) if pcm[k - 1] < 0 <= pcm[k]]
-        peak = (len(rising) - 1) * 44100 / (rising[-1] - rising[0]) if len(rising) > 2 else 0.0
+        stream = decoded.probe(path)
+        if stream.get("codec_name") != f"mp{layer}":
+            fail(f"{path}: ffprobe says {stream}")
+        elif abs(float(stream.get("duration", 0)) - 1.0) > 0.1:
+            fail(f"{path}: duration {stream.get('duration')}")
+        try:
+            peak = decoded.decoded_tone(path)
+        except ValueError as e:
+            fail(f"{path}: {e}"); continue
         if abs(peak - tone) > 2:
             fail(f"{path}: decoded tone at {peak:.1f} Hz, want {tone}"); continue
         print(f"ok {name}/tone{tone}.{ext}: layer {got_layer} mode {got_mode} {got_kbit} kbit/s, tone {peak:.1f} Hz")

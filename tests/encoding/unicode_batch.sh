@@ -77,9 +77,11 @@ if ! VEXA_UNICODE_DIR="Z:$(echo "$work" | tr / '\\')" "$VEXA_WINE" "$build/tests
 fi
 
 # 3. The outputs, by their exact names.
-python3 - "$work" "$folder" "$output" "${waves[@]}" <<'PY' || failures=$((failures+1))
-import array, json, os, subprocess, sys
-work, folder, output, waves = sys.argv[1], sys.argv[2], sys.argv[3], [w.rsplit(":", 1) for w in sys.argv[4:]]
+python3 - "$here" "$work" "$folder" "$output" "${waves[@]}" <<'PY' || failures=$((failures+1))
+import os, sys
+sys.path.insert(0, sys.argv[1])
+import decoded
+work, folder, output, waves = sys.argv[2], sys.argv[3], sys.argv[4], [w.rsplit(":", 1) for w in sys.argv[5:]]
 cases = {"high-keep": ("mp3", 3, True), "high-delete": ("mp3", 3, False),
          "low-keep": ("mp2", 2, True), "low-delete": ("mpg", 1, False)}
 failed = 0
@@ -100,19 +102,14 @@ for case, (ext, layer, kept) in cases.items():
         path = f"{out}/{name[:-3]}{ext}"
         if not os.path.exists(path):
             continue
-        probe = json.loads(subprocess.run(["ffprobe", "-v", "error", "-show_streams", "-of", "json", path],
-                                          capture_output=True, text=True).stdout or "{}")
-        streams = probe.get("streams", [])
-        if not streams or streams[0].get("codec_name") != f"mp{layer}":
-            fail(f"{path}: ffprobe says {streams[:1]}"); continue
-        dec = subprocess.run(["mpg123", "-q", "-s", "-m", path], capture_output=True)
-        pcm = array.array("h", dec.stdout[: len(dec.stdout) // 2 * 2])
-        if dec.returncode != 0 or len(pcm) < 30000:
-            fail(f"{path}: mpg123 decoded {len(pcm)} samples, code {dec.returncode}"); continue
-        # The tone from the rising zero crossings of the middle half: each output is its own source's.
-        lo, hi = len(pcm) // 4, 3 * len(pcm) // 4
-        rising = [k for k in range(lo + 1, hi) if pcm[k - 1] < 0 <= pcm[k]]
-        got = (len(rising) - 1) * 44100 / (rising[-1] - rising[0]) if len(rising) > 2 else 0.0
+        stream = decoded.probe(path)
+        if stream.get("codec_name") != f"mp{layer}":
+            fail(f"{path}: ffprobe says {stream}"); continue
+        try:
+            got = decoded.decoded_tone(path)
+        except ValueError as e:
+            fail(f"{path}: {e}"); continue
+        # Each output holds its own source's tone.
         if abs(got - int(tone)) > 2:
             fail(f"{path}: decoded tone at {got:.1f} Hz, want {tone}"); continue
         print(f"ok {case}/{output}/{name[:-3]}{ext}: layer {layer}, tone {got:.1f} Hz")
