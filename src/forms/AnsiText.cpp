@@ -38,6 +38,12 @@ std::size_t decodeAt(std::string_view s, std::size_t i, char32_t& out) {
 
 bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
+bool isAscii(std::string_view text) {
+    for (char b : text)
+        if (static_cast<unsigned char>(b) >= 0x80) return false;
+    return true;
+}
+
 } // namespace
 
 bool IsUtf8(std::string_view text) {
@@ -53,6 +59,7 @@ bool IsUtf8(std::string_view text) {
 std::u32string CodePoints(std::string_view text) {
     std::u32string out;
     out.reserve(text.size());
+    if (isAscii(text)) return std::u32string(text.begin(), text.end());
     if (!IsUtf8(text)) {
         for (char b : text) out.push_back(cp1252(static_cast<unsigned char>(b)));
         return out;
@@ -66,6 +73,7 @@ std::u32string CodePoints(std::string_view text) {
 }
 
 std::u16string Utf16Units(std::string_view text) {
+    if (isAscii(text)) return std::u16string(text.begin(), text.end());
     std::u16string out;
     out.reserve(text.size());
     for (char32_t c : CodePoints(text)) {
