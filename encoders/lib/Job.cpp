@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Layer1Encoder.h"
+#include "WavFrames.h"
 
 namespace vexa::enc {
 
@@ -79,8 +80,10 @@ class OwnLayer1 : public StreamEncoder {
 
 } // namespace
 
-std::unique_ptr<StreamEncoder> makeLayer1Encoder(int sampleRate, ChannelMode mode, int bitrate, int jointBound) {
+std::unique_ptr<StreamEncoder> makeLayer1Encoder(int sampleRate, ChannelMode mode, int bitrate, int jointBound,
+                                                 uint64_t firstFrame) {
   Layer1Config c;
+  c.firstFrame = firstFrame;
   c.sampleRate = sampleRate;
   c.mode = mode;
   c.bitrate = bitrate;
@@ -92,29 +95,19 @@ void runEncode(WavReader& reader, StreamEncoder& encoder, OutputFile& out,
                const std::function<void(const Progress&)>& report) {
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
-  const int inCh = reader.format().channels;
-  const int outCh = encoder.channels();
+  WavFrames frames(reader, encoder.channels());
   constexpr size_t kBlock = 4608;
-  std::vector<float> in(kBlock * static_cast<size_t>(inCh));
-  std::vector<float> adapted(kBlock * static_cast<size_t>(outCh));
+  std::vector<float> pcm(kBlock * static_cast<size_t>(encoder.channels()));
   std::vector<uint8_t> bytes;
   Progress p;
-  p.framesTotal = reader.frames();
-  p.sampleRate = reader.format().sampleRate;
+  p.framesTotal = frames.frames();
+  p.sampleRate = frames.sampleRate();
   auto lastReport = start;
   for (;;) {
-    const size_t n = reader.read(in.data(), kBlock);
+    const size_t n = frames.read(pcm.data(), kBlock);
     if (n == 0) break;
-    const float* pcm = in.data();
-    if (inCh == 1 && outCh == 2) {
-      for (size_t i = 0; i < n; ++i) adapted[2 * i] = adapted[2 * i + 1] = in[i];
-      pcm = adapted.data();
-    } else if (inCh == 2 && outCh == 1) {
-      for (size_t i = 0; i < n; ++i) adapted[i] = 0.5f * (in[2 * i] + in[2 * i + 1]);
-      pcm = adapted.data();
-    }
     bytes.clear();
-    encoder.encode(pcm, n, bytes);
+    encoder.encode(pcm.data(), n, bytes);
     out.write(bytes.data(), bytes.size());
     p.framesDone += n;
     const auto now = Clock::now();
