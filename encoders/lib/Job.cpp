@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 
 #include "Layer1Encoder.h"
+#include "OnePass.h"
 #include "WavFrames.h"
 
 namespace vexa::enc {
@@ -93,37 +93,9 @@ std::unique_ptr<StreamEncoder> makeLayer1Encoder(int sampleRate, ChannelMode mod
 
 void runEncode(WavReader& reader, StreamEncoder& encoder, OutputFile& out,
                const std::function<void(const Progress&)>& report) {
-  using Clock = std::chrono::steady_clock;
-  const auto start = Clock::now();
   WavFrames frames(reader, encoder.channels());
-  constexpr size_t kBlock = 4608;
-  std::vector<float> pcm(kBlock * static_cast<size_t>(encoder.channels()));
-  std::vector<uint8_t> bytes;
-  Progress p;
-  p.framesTotal = frames.frames();
-  p.sampleRate = frames.sampleRate();
-  auto lastReport = start;
-  for (;;) {
-    const size_t n = frames.read(pcm.data(), kBlock);
-    if (n == 0) break;
-    bytes.clear();
-    encoder.encode(pcm.data(), n, bytes);
-    out.write(bytes.data(), bytes.size());
-    p.framesDone += n;
-    const auto now = Clock::now();
-    if (report && now - lastReport > std::chrono::milliseconds(250)) {
-      lastReport = now;
-      p.elapsed = std::chrono::duration<double>(now - start).count();
-      report(p);
-    }
-  }
-  bytes.clear();
-  encoder.finish(bytes);
-  out.write(bytes.data(), bytes.size());
+  encodeOnePass(frames, encoder, [&](const uint8_t* data, size_t size) { out.write(data, size); }, report);
   out.overwriteStart(encoder.finalHeader());
-  p.framesTotal = p.framesDone;
-  p.elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-  if (report) report(p);
 }
 
 namespace {

@@ -14,10 +14,9 @@
 namespace vexa::enc {
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr size_t kReadBlock = 16384;        // frames read at a time
 constexpr size_t kCodeChunkFrames = 16;     // coded frames between progress counts
-constexpr auto kReportEvery = std::chrono::milliseconds(250);
+constexpr auto kWakeEvery = std::chrono::milliseconds(250);  // to pass progress on
 
 // Reads up to n frames; fewer only at the end of the source.
 size_t readFull(FrameSource& src, float* dst, size_t n) {
@@ -31,36 +30,6 @@ size_t readFull(FrameSource& src, float* dst, size_t n) {
   }
   return done;
 }
-
-class Reporter {
- public:
-  Reporter(const std::function<void(const Progress&)>& report, const FrameSource& src)
-      : report_(report), start_(Clock::now()), last_(start_) {
-    p_.framesTotal = src.frames();
-    p_.sampleRate = src.sampleRate();
-  }
-  void nowAndThen(uint64_t done) {
-    const auto now = Clock::now();
-    if (now - last_ < kReportEvery) return;
-    last_ = now;
-    send(done, now);
-  }
-  void end(uint64_t done) {
-    p_.framesTotal = done;
-    send(done, Clock::now());
-  }
-
- private:
-  void send(uint64_t done, Clock::time_point now) {
-    if (!report_) return;
-    p_.framesDone = done;
-    p_.elapsed = std::chrono::duration<double>(now - start_).count();
-    report_(p_);
-  }
-  const std::function<void(const Progress&)>& report_;
-  Clock::time_point start_, last_;
-  Progress p_;
-};
 
 struct Stretch {
   uint64_t firstFrame = 0;   // the encoder's first frame in the whole stream
@@ -127,7 +96,7 @@ class StretchPool {
 
   // Writes the finished stretches at the head of the order until at most `limit` are
   // left in flight; rethrows a worker's failure.
-  void writeUntil(size_t limit, const ByteSink& write, Reporter& rep) {
+  void writeUntil(size_t limit, const ByteSink& write, ProgressClock& rep) {
     std::unique_lock<std::mutex> lk(m_);
     for (;;) {
       if (error_) std::rethrow_exception(error_);
@@ -142,7 +111,7 @@ class StretchPool {
         continue;
       }
       if (order_.size() <= limit) return;
-      done_.wait_for(lk, kReportEvery);
+      done_.wait_for(lk, kWakeEvery);
       lk.unlock();
       rep.nowAndThen(coded_);
       lk.lock();
@@ -201,27 +170,6 @@ class StretchPool {
   std::vector<std::thread> threads_;
 };
 
-void onePass(FrameSource& src, const Coding& c, const ByteSink& write, Reporter& rep) {
-  auto enc = c.make(0);
-  if (!enc || enc->channels() != c.channels) throw std::logic_error("the encoder codes the wrong channel count");
-  std::vector<float> pcm(kReadBlock * static_cast<size_t>(c.channels));
-  std::vector<uint8_t> bytes;
-  uint64_t done = 0;
-  for (;;) {
-    const size_t n = src.read(pcm.data(), kReadBlock);
-    if (n == 0) break;
-    bytes.clear();
-    enc->encode(pcm.data(), n, bytes);
-    write(bytes.data(), bytes.size());
-    done += n;
-    rep.nowAndThen(done);
-  }
-  bytes.clear();
-  enc->finish(bytes);
-  write(bytes.data(), bytes.size());
-  rep.end(done);
-}
-
 } // namespace
 
 int machineWorkers() {
@@ -233,8 +181,12 @@ void encodeInStretches(FrameSource& src, const StretchEncoderFactory& make, cons
                        const ByteSink& write, const std::function<void(const Progress&)>& report) {
   if (plan.frameSamples <= 0) throw std::invalid_argument("frame length must be positive");
   const Coding coding{make, src.channels(), static_cast<size_t>(plan.frameSamples)};
-  Reporter rep(report, src);
-  if (plan.workers <= 1) return onePass(src, coding, write, rep);
+  if (plan.workers <= 1) {
+    auto enc = make(0);
+    if (!enc) throw std::logic_error("no encoder");
+    return encodeOnePass(src, *enc, write, report);
+  }
+  ProgressClock rep(report, src);
 
   const size_t F = coding.frameSamples;
   const size_t ch = static_cast<size_t>(coding.channels);

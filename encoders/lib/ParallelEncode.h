@@ -8,8 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "FrameSource.h"
-#include "Job.h"
+#include "OnePass.h"
 
 namespace vexa::enc {
 
@@ -18,8 +17,6 @@ namespace vexa::enc {
 // as its samples are in, so that input frame n becomes frame n of its output. Called from
 // worker threads.
 using StretchEncoderFactory = std::function<std::unique_ptr<StreamEncoder>(uint64_t firstFrame)>;
-
-using ByteSink = std::function<void(const uint8_t* data, size_t size)>;
 
 struct StretchPlan {
   int frameSamples = 1152;       // samples a frame codes
@@ -39,6 +36,6 @@ int machineWorkers();
 // `report` is called now and then from the calling thread, and once at the end. Any
 // failure (in a worker, the source or `write`) stops the encode and is thrown here.
 void encodeInStretches(FrameSource& src, const StretchEncoderFactory& make, const StretchPlan& plan,
-                       const ByteSink& write, const std::function<void(const Progress&)>& report);
+                       const ByteSink& write, const ProgressReport& report);
 
 } // namespace vexa::enc
