@@ -98,6 +98,8 @@ int main(int argc, char** argv) {
                 plan.outputRate);
     if (plan.mode == ChannelMode::JointStereo && plan.layer == Layer::I) std::printf(", bound %d", plan.jointBound);
     std::printf("\n");
+    const StretchPlan stretches = stretchPlan(plan);
+    if (plan.layer != Layer::III) std::printf("Workers: %d\n", stretches.workers);
     auto encoder = makeEncoder(plan);
     try {
       OutputFile out(args.output);
@@ -112,7 +114,7 @@ int main(int argc, char** argv) {
         runEncode(reader, *encoder, out, report);
       } else {
         WavFrames frames(reader, encoder->channels());
-        encodeInStretches(frames, [&](uint64_t first) { return makeEncoder(plan, first); }, stretchPlan(plan),
+        encodeInStretches(frames, [&](uint64_t first) { return makeEncoder(plan, first); }, stretches,
                           [&](const uint8_t* data, size_t size) { out.write(data, size); }, report);
       }
       out.commit();

@@ -85,6 +85,8 @@ def check(case, one, many, src, console):
     for label, (code, text), path in (("one worker", console[0], one), ("%d workers" % MANY, console[1], many)):
         if code != 0 or "Done:" not in text:
             return fail(cid, "%s: exit %d: %s" % (label, code, text.strip()))
+        if "Workers: %d" % (1 if path == one else MANY) not in text:
+            return fail(cid, "%s: the console does not show the workers:\n%s" % (label, text))
     try:
         fa, fb = mc.walk(one), mc.walk(many)
     except mc.StreamError as e:
