@@ -33,10 +33,15 @@ void OutputFile::fail(const char* what) {
 }
 
 void OutputFile::write(const uint8_t* data, size_t size) {
-  if (size == 0) return;
-  errno = 0;
-  if (std::fwrite(data, 1, size, f_) != size) fail("cannot write the output file");
-  size_ += size;
+  // In pieces: a large write that fills the disk is reported by some C runtimes as an
+  // invalid argument rather than a full disk.
+  constexpr size_t kPiece = 16384;
+  for (size_t at = 0; at < size; at += kPiece) {
+    const size_t n = std::min(kPiece, size - at);
+    errno = 0;
+    if (std::fwrite(data + at, 1, n, f_) != n) fail("cannot write the output file");
+    size_ += n;
+  }
 }
 
 void OutputFile::overwriteStart(const std::vector<uint8_t>& data) {
