@@ -9,7 +9,6 @@ one-line message, no output) and, under Wine, a wave of over 2.5 GB."""
 import argparse
 import atexit
 import os
-import shutil
 import subprocess
 import sys
 
@@ -145,15 +144,7 @@ def main():
     ap.add_argument("--native", action="store_true")
     ap.add_argument("--work", required=True)
     opts = ap.parse_args()
-    if not opts.native and ("VEXA_WINE" not in os.environ or "WINEPREFIX" not in os.environ):
-        sys.exit("run under the project's Wine environment (. scripts/env.sh)")
-    work = os.path.abspath(opts.work)
-    if os.path.isdir(work):
-        for line in open("/proc/mounts"):
-            if line.split()[1].startswith(work + "/"):
-                subprocess.run(["umount", "-l", line.split()[1]], capture_output=True)
-        shutil.rmtree(work)
-    os.makedirs(work)
+    work = et.fresh_work(opts)
     runner = et.Runner(opts)
     cases = [c for c in CASES if not opts.native or "-L1" in c[5]]
 
