@@ -2,12 +2,15 @@
 """Layers I and II on every core: the quick codec with one worker and with its default
 (the machine's cores), against the native twolame at the same setting, side by side on the
 same 120 s stereo music-like WAV. Rows alternate within each round so that all three see
-the same load; each figure is the best of the rounds."""
+the same load; each figure is the best of the rounds. Then the peak working set of the codec
+on that wave and on one of over 2.5 GB, which should be the same."""
 import argparse
 import os
 import subprocess
 import sys
 import time
+
+import numpy as np
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "encoders"))
@@ -39,11 +42,11 @@ def main():
     open(src, "wb").write(mc.wav_bytes(x, RATE))
     _, ref = mc.decode(src)
 
-    def run_ours(out, switches, workers):
-        """Wall and CPU seconds of one codec process started as the program starts it."""
+    def run_ours(out, switches, workers, source=src):
+        """Wall seconds and peak working set (MiB) of one codec process started as the program starts it."""
         cases = os.path.join(o.work, "case.txt")
         with open(cases, "w", newline="\r\n") as f:
-            f.write('p\t%s "%s" "%s" %s\n' % (mc.to_wine_path(o.codec), mc.to_wine_path(src), mc.to_wine_path(out),
+            f.write('p\t%s "%s" "%s" %s\n' % (mc.to_wine_path(o.codec), mc.to_wine_path(source), mc.to_wine_path(out),
                                             switches))
         res = os.path.join(o.work, "result.txt")
         cons = os.path.join(o.work, "console")
@@ -54,10 +57,10 @@ def main():
             env["VEXA_CODEC_WORKERS"] = str(workers)
         subprocess.run([os.environ.get("VEXA_WINE", "wine"), o.runner, mc.to_wine_path(cases), mc.to_wine_path(res),
                         mc.to_wine_path(cons)], check=True, env=env)
-        _, code, ms, cpu = open(res).read().split("\t")[:4]
+        _, code, ms, cpu, peak = open(res).read().split("\t")[:5]
         if int(code) != 0:
             sys.exit("the codec failed with exit code %s (%s)" % (code, switches))
-        return int(ms) / 1000.0
+        return int(ms) / 1000.0, int(peak) / 1024.0
 
     def run_native(cmd, out):
         t0 = time.perf_counter()
@@ -70,7 +73,7 @@ def main():
     outs = {}
     for r in range(o.repeat):
         for i, (label, switches, ext, native) in enumerate(ROWS):
-            runs = [("one", lambda out: run_ours(out, switches, 1)), ("all", lambda out: run_ours(out, switches, None))]
+            runs = [("one", lambda out: run_ours(out, switches, 1)[0]), ("all", lambda out: run_ours(out, switches, None)[0])]
             if native:
                 runs.append(("native", lambda out: run_native(native, out)))
             for who, run in runs:
@@ -101,6 +104,24 @@ def main():
     print()
     print("Speed: seconds of audio per second of wall time, best of %d rounds; ours include the start of a "
           "Wine process." % o.repeat)
+
+    # Memory does not grow with the file: the 120 s wave against one of over 2.5 GB (a sparse
+    # file: silence), Layer II 128, one worker and all cores.
+    big = os.path.join(o.work, "long.wav")
+    data = 2600000000 // 16 * 16
+    head = mc.wav_bytes(np.zeros((0, 2)), 48000, "float64", data_size=data)
+    with open(big, "wb") as f:
+        f.write(head)
+        f.truncate(len(head) + data)
+    print()
+    print("| source | workers | wall | peak working set |")
+    print("|---|---|---|---|")
+    for name, source, seconds in (("120 s, 16-bit 44.1 kHz", src, SECONDS),
+                                  ("%.1f GB, 64-bit float 48 kHz" % ((len(head) + data) / 1e9), big, data / 16 / 48000)):
+        for workers in (1, None):
+            wall, peak = run_ours(os.path.join(o.work, "mem.mp2"), "-M1 -B64 -L2", workers, source)
+            print("| %s (%.0f s) | %s | %.1f s | %.1f MiB |" % (name, seconds, workers or cores, wall, peak), flush=True)
+    os.remove(big)
 
 
 if __name__ == "__main__":
