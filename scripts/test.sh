@@ -3,6 +3,7 @@
 # under Wine, and black-box runs of the real program with the real encoders.
 set -uo pipefail
 . "$(dirname "$0")/env.sh"
+vexa_deps || { echo "0 passed, 1 failed"; exit 1; }
 bash "$VEXA_ROOT/scripts/build.sh" || { echo "0 passed, 1 failed"; exit 1; }
 trap vexa_cleanup EXIT
 VEXA_XVFB=1 vexa_display
@@ -29,5 +30,7 @@ for log in "$VEXA_BUILD/native-tests.log" "$VEXA_BUILD/win-tests.log"; do
   fi
 done
 [ $failed -eq 0 ] || status=1
+echo "Tested: $(vexa_tested_build)"
+# CI reads the last line: keep it alone.
 echo "$((total-failed)) passed, $failed failed"
 exit $status
