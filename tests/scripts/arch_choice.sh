@@ -5,12 +5,7 @@
 # working, or refused by the kernel the way a machine without 32-bit support refuses it.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-failures=0
-check() { # what expected actual
-  if [ "$2" == "$3" ]; then echo "ok - $1"; else echo "FAIL - $1: expected [$2], got [$3]"; failures=$((failures+1)); fi
-}
+. "$(dirname "$0")/checks.sh"
 
 loader() { # path works|refused
   mkdir -p "$(dirname "$1")"
@@ -60,5 +55,4 @@ loader "$scratch/wine/wine" works
 check "a child script keeps the choice" "x86_64" \
   "$(fresh_shell "VEXA_ARCH=x86_64; vexa_arch; bash -c '. \"$root/scripts/env.sh\"; echo \$VEXA_ARCH'")"
 
-[ $failures -eq 0 ] && { echo "all checks passed"; exit 0; }
-echo "$failures check(s) failed"; exit 1
+finish_checks

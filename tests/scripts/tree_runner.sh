@@ -4,12 +4,7 @@
 # the configure step that every build runs: each test then runs under its own loader.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-failures=0
-check() { # what expected actual
-  if [ "$2" == "$3" ]; then echo "ok - $1"; else echo "FAIL - $1: expected [$2], got [$3]"; failures=$((failures+1)); fi
-}
+. "$(dirname "$0")/checks.sh"
 # The distinct programs that the tree's tests start for their .exe files.
 runners() { # tree
   ctest --test-dir "$1" --show-only=json-v1 2>/dev/null | python3 -c '
@@ -31,5 +26,4 @@ i686-w64-mingw32 /usr/lib/wine/wine /usr/lib/wine/wine64
 x86_64-w64-mingw32 /usr/lib/wine/wine64 /usr/lib/wine/wine
 EOF2
 
-[ $failures -eq 0 ] && { echo "all checks passed"; exit 0; }
-echo "$failures check(s) failed"; exit 1
+finish_checks
