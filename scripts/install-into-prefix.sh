@@ -12,4 +12,4 @@ if [ -f "$VEXA_WIN_BUILD/encoders/codec.exe" ]; then
   cp -f "$VEXA_WIN_BUILD/encoders/codec.exe" "$windir/MP3.DAT"
 fi
 # Wine's own window fonts (Marlett, MS Sans Serif) in the prefix.
-bash "$VEXA_ROOT/scripts/prefix-fonts.sh"
+bash "$VEXA_ROOT/scripts/window-fonts.sh"

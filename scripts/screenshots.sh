@@ -33,7 +33,8 @@ finish() {
 trap finish EXIT
 sox -n -r 44100 -c 2 -b 16 "$music/Birdsong.wav" synth 4 sine 2000-3000 sine 2500-1800 gain -6
 sox -n -r 44100 -c 2 -b 16 "$music/Piano take 2.wav" synth 3 pluck C4 pluck E4 gain -6
-# Long enough (about 10 s for the High encoder here) to be seen encoding.
+# Five minutes of sound: several seconds of work for the High encoder, long enough to be
+# seen encoding.
 sox -n -r 44100 -c 2 -b 16 "$music/Album side A.wav" synth 300 pinknoise gain -12
 printf 'RIFF\x04\x00\x00\x00WAVE' >"$music/Old tape.wav"
 

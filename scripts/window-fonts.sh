@@ -11,7 +11,7 @@ to=$(vexa_windir)/Fonts
 mkdir -p "$to"
 for f in marlett.ttf sserife.fon; do
   if [ ! -f "$from/$f" ]; then
-    echo "prefix-fonts: $from/$f is missing (Debian's fonts-wine)" >&2
+    echo "window-fonts: $from/$f is missing (Debian's fonts-wine)" >&2
     exit 1
   fi
   cmp -s "$from/$f" "$to/$f" || cp -f "$from/$f" "$to/$f"
