@@ -24,11 +24,12 @@ mkdir -p "$music"
 # The program starts with its default settings; the prefix's own options come back after.
 ini=$(vexa_windir)/KORVEX.INI
 [ -f "$ini" ] && mv -f "$ini" "$music/.KORVEX.INI.saved"
+work=$(mktemp -d)
 prog=
 finish() {
   [ -n "$prog" ] && kill "$prog" 2>/dev/null
   if [ -f "$music/.KORVEX.INI.saved" ]; then mv -f "$music/.KORVEX.INI.saved" "$ini"; else rm -f "$ini"; fi
-  rm -rf "$music"
+  rm -rf "$music" "$work"
 }
 trap finish EXIT
 sox -n -r 44100 -c 2 -b 16 "$music/Birdsong.wav" synth 4 sine 2000-3000 sine 2500-1800 gain -6
@@ -41,15 +42,22 @@ printf 'RIFF\x04\x00\x00\x00WAVE' >"$music/Old tape.wav"
 failures=0
 step() { echo "screenshots: $*"; }
 missed() { echo "screenshots: FAILED - $*"; failures=$((failures+1)); }
-auto() { "$VEXA_WINE" "$auto" "$@" </dev/null 2>&1 | tr -d '\r'; }
+# Wine programs get no descriptor of ours (a file, not a pipe): a Wine service that one of
+# them starts outlives it and would hold a pipe open for good.
+auto() {
+  "$VEXA_WINE" "$auto" "$@" </dev/null >"$work/auto.out" 2>&1
+  local rc=$?
+  tr -d '\r' <"$work/auto.out"
+  return $rc
+}
 # Saves the screen area covering the given windows (left top width height per line).
-shoot() { # name < rects
+shoot() { # name rects
   local name=$1 l=100000 t=100000 r=0 b=0 x y w h
   while read -r x y w h; do
     [ -n "$h" ] || continue
     ((x < l)) && l=$x; ((y < t)) && t=$y
     ((x + w > r)) && r=$((x + w)); ((y + h > b)) && b=$((y + h))
-  done
+  done <<<"$2"
   if ((r <= l)); then missed "$name: no window to take"; return; fi
   ((l < 0)) && l=0; ((t < 0)) && t=0
   sleep 0.5   # let the windows paint
@@ -77,26 +85,26 @@ batch=$(auto wait "$caption" : child-at 600 100 : items | paste -sd '|')
 # Choose an output folder: the chooser opens in the current folder; OK takes it.
 auto wait "$caption" : child VexaFlatButton Choose : click >/dev/null
 if auto wait "Choose Directory" 10000 >/dev/null; then
-  { auto wait "Choose Directory" : screen-rect; } | shoot output-folder-chooser
+  shoot output-folder-chooser "$(auto wait "Choose Directory" : screen-rect)"
   auto wait "Choose Directory" : child VexaFlatButton OK : click : gone 10000 >/dev/null || missed "chooser did not close"
 else
   missed "no chooser"
 fi
-main_rect | shoot main-window
+shoot main-window "$(main_rect)"
 
 # Encode: the status dialog over the main window, and the encoder's own console. The long
 # wave comes first in the batch, so the first dialog stays up for a while.
 auto wait "$caption" : child VexaFlatButton "Encode the wave file(s)" : click >/dev/null
 if status=$(auto wait "$status_title" 60000 : screen-rect); then
   sleep 2   # the console shows some progress
-  { main_rect; echo "$status"; auto wait 'C:\windows\Bladeenc.exe' 5000 : screen-rect; } | shoot encoding
+  shoot encoding "$(main_rect; echo "$status"; auto wait 'C:\windows\Bladeenc.exe' 5000 : screen-rect)"
 else
   missed "no status dialog"
 fi
 
 # The batch ends: the damaged wave is named, the others are done and leave the list.
 if auto wait Error 120000 >/dev/null; then
-  { main_rect; auto wait Error : screen-rect; } | shoot batch-with-a-failure
+  shoot batch-with-a-failure "$(main_rect; auto wait Error : screen-rect)"
   auto wait Error : child Button OK : click : gone 10000 >/dev/null
 else
   missed "no failure message"
@@ -110,7 +118,7 @@ done
 # The About box.
 auto wait "$caption" : child VexaFlatButton "Who made this" : click >/dev/null
 if auto wait "About the Korvanth's Vexa Encoder" 10000 >/dev/null; then
-  auto wait "About the Korvanth's Vexa Encoder" : screen-rect | shoot about-box
+  shoot about-box "$(auto wait "About the Korvanth's Vexa Encoder" : screen-rect)"
   auto wait "About the Korvanth's Vexa Encoder" : close : gone 10000 >/dev/null
 else
   missed "no About box"
