@@ -15,9 +15,11 @@ set(CMAKE_FIND_ROOT_PATH /usr/${TOOLCHAIN_PREFIX})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-# Windows test executables run under Wine; scripts/env.sh picks the loader and the prefix.
-if(DEFINED ENV{VEXA_WINE})
-  set(CMAKE_CROSSCOMPILING_EMULATOR $ENV{VEXA_WINE})
+# Windows test executables run under Wine, with the loader of the tree's own architecture;
+# scripts/build.sh passes it on every configure, so a cached wrong one does not stay.
+if(VEXA_MINGW_TRIPLE MATCHES "^x86_64")
+  set(_vexa_wine_loader /usr/lib/wine/wine64)
 else()
-  set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+  set(_vexa_wine_loader /usr/lib/wine/wine)
 endif()
+set(CMAKE_CROSSCOMPILING_EMULATOR ${_vexa_wine_loader} CACHE STRING "The Wine loader that runs this tree's programs")

@@ -3,19 +3,16 @@
 # the Windows tree that runs the tests, and the native tree (logic tests, fuzzers).
 set -euo pipefail
 . "$(dirname "$0")/env.sh"
-bash "$VEXA_ROOT/scripts/install-deps.sh"
+vexa_deps
 jobs=$(nproc)
 
+# Every run configures each Windows tree again (configure-win-tree.sh), so a tree first
+# configured with the wrong Wine loader runs its tests right from the next build on.
 win_tree() { # triple dir [targets...]
   local triple=$1 dir=$2; shift 2
   if [ -x "$VEXA_ROOT/scripts/build-libs.sh" ]; then bash "$VEXA_ROOT/scripts/build-libs.sh" "$triple"; fi
-  if [ ! -f "$dir/CMakeCache.txt" ]; then
-    cmake -S "$VEXA_ROOT" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$VEXA_ROOT/cmake/mingw-${triple%%-*}.cmake" \
-      -DCMAKE_BUILD_TYPE=Release -DVEXA_DEPS_DIR="$VEXA_BUILD/deps/$triple" >/dev/null
-  fi
+  bash "$VEXA_ROOT/scripts/configure-win-tree.sh" "$triple" "$dir"
   if [ $# -gt 0 ]; then
-    # Named targets are only known to a tree configured since they were added.
-    cmake "$dir" >/dev/null
     cmake --build "$dir" -j"$jobs" --target "$@"
   else
     cmake --build "$dir" -j"$jobs"

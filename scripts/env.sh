@@ -2,26 +2,67 @@
 # virtual display / sound / wineserver that runs and tests need.
 VEXA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 VEXA_BUILD=${VEXA_BUILD:-$VEXA_ROOT/build}
+# The loaders of the two Windows builds (overridable only so the choice can be tested).
+VEXA_WINE32=${VEXA_WINE32:-/usr/lib/wine/wine}
+VEXA_WINE64=${VEXA_WINE64:-/usr/lib/wine/wine64}
+VEXA_SHIP_BUILD=$VEXA_BUILD/win-i686          # the 32-bit program as shipped
+
+# The Wine loader that runs a Windows tree of the given architecture.
+vexa_loader() { # i686|x86_64
+  if [ "$1" = i686 ]; then echo "$VEXA_WINE32"; else echo "$VEXA_WINE64"; fi
+}
+
 # 32-bit Wine needs a kernel that runs 32-bit code; some virtual machines refuse it
 # ("Exec format error"). There the tests run the x86_64 build of the same sources
 # under wine64, and the 32-bit program is still built as the product.
 vexa_can_run_32() {
-  [ -x /usr/lib/wine/wine ] && /usr/lib/wine/wine --version >/dev/null 2>&1
+  [ -x "$VEXA_WINE32" ] && "$VEXA_WINE32" --version >/dev/null 2>&1
 }
-if [ -z "${VEXA_ARCH:-}" ]; then
-  if vexa_can_run_32; then VEXA_ARCH=i686; else VEXA_ARCH=x86_64; fi
-fi
-export VEXA_ARCH
-if [ "$VEXA_ARCH" = i686 ]; then
-  export VEXA_WINE=/usr/lib/wine/wine WINEARCH=win32
-else
-  export VEXA_WINE=/usr/lib/wine/wine64 WINEARCH=win64 WINELOADER=/usr/lib/wine/wine64
-fi
-export WINEPREFIX=${VEXA_WINEPREFIX:-$VEXA_BUILD/wineprefix-$VEXA_ARCH}
+vexa_wine_installed() { [ -x "$VEXA_WINE32" ] && [ -x "$VEXA_WINE64" ]; }
+
+# Chooses the tested architecture and sets the Wine environment for it. Only meaningful
+# once Wine is installed: before that every machine would look like one without 32-bit
+# support, so a caller that may run first on a fresh machine installs the dependencies
+# (vexa_deps) before asking. VEXA_ARCH given by the caller is kept.
+vexa_arch() {
+  if [ -z "${VEXA_ARCH:-}" ]; then
+    if vexa_can_run_32; then VEXA_ARCH=i686; else VEXA_ARCH=x86_64; fi
+  fi
+  export VEXA_ARCH
+  export VEXA_WINE
+  VEXA_WINE=$(vexa_loader "$VEXA_ARCH")
+  if [ "$VEXA_ARCH" = i686 ]; then
+    export WINEARCH=win32
+    unset WINELOADER
+  else
+    export WINEARCH=win64 WINELOADER=$VEXA_WINE64
+  fi
+  export WINEPREFIX=${VEXA_WINEPREFIX:-$VEXA_BUILD/wineprefix-$VEXA_ARCH}
+  VEXA_WIN_BUILD=$VEXA_BUILD/win-$VEXA_ARCH      # the tree that is run and tested
+}
+
+# What the tested build is, for a reader of a test log.
+vexa_tested_build() {
+  if [ "$VEXA_ARCH" = i686 ]; then
+    echo "the 32-bit program"
+  elif vexa_can_run_32; then
+    echo "the 64-bit build of the same sources: VEXA_ARCH=x86_64 was asked for"
+  else
+    echo "the 64-bit build of the same sources: this machine does not run 32-bit code"
+  fi
+}
+
+# Installs what is missing, then makes the choice that needs Wine in place.
+vexa_deps() {
+  bash "$VEXA_ROOT/scripts/install-deps.sh"
+  vexa_arch
+}
+
+# Scripts that are run inside a set-up environment (tests, benchmarks) get the choice now;
+# the entry points call vexa_deps first.
+if [ -n "${VEXA_ARCH:-}" ] || vexa_wine_installed; then vexa_arch; fi
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-VEXA_WIN_BUILD=$VEXA_BUILD/win-$VEXA_ARCH      # the tree that is run and tested
-VEXA_SHIP_BUILD=$VEXA_BUILD/win-i686          # the 32-bit program as shipped
 VEXA_NATIVE_BUILD=$VEXA_BUILD/native
 VEXA_RUNTIME=$VEXA_BUILD/runtime
 VEXA_PIDS=()

@@ -14,6 +14,7 @@ PKGS=(
   g++-mingw-w64-i686 mingw-w64-i686-dev binutils-mingw-w64-i686
   g++-mingw-w64-x86-64 mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
   wine wine64 wine32:i386
+  fonts-wine
   xvfb xauth x11-utils xdotool imagemagick
   pulseaudio pulseaudio-utils
   sox ffmpeg mpg123 lame twolame python3-numpy

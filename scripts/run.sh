@@ -3,6 +3,7 @@
 # private virtual display and saves a screenshot of the main window.
 set -euo pipefail
 . "$(dirname "$0")/env.sh"
+vexa_deps
 VEXA_SKIP_NATIVE=1 bash "$VEXA_ROOT/scripts/build.sh"
 trap vexa_cleanup EXIT
 vexa_display

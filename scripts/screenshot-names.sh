@@ -29,7 +29,7 @@ auto() { "$VEXA_WINE" "$VEXA_WIN_BUILD/tests/tools/vexa-auto.exe" "$@" >"$work/a
 (cd "$folder" && exec "$VEXA_WINE" "$VEXA_WIN_BUILD/src/vexa.exe") &
 prog=$!
 # The file list at 200,48 of the client area, the output folder's label at 16,480.
-auto wait "$title" 30000 : child-at 230 55 : select-all : top : child VexaFlatButton "Add to list" : click \
+auto wait "$title" 30000 : child-at 230 55 : select all : top : child VexaFlatButton "Add to list" : click \
   : top : child-at 30 485 : set-text 'D:\音楽\出力\' : top : child-at 230 55 : key 36
 sleep 1
 mkdir -p "$(dirname "$shot")"

@@ -5,6 +5,7 @@
 set -euo pipefail
 . "$(dirname "$0")/../../scripts/env.sh"
 runs=${1:-9}
+vexa_deps
 VEXA_SKIP_NATIVE=1 bash "$VEXA_ROOT/scripts/build.sh" >/dev/null
 cmake --build "$VEXA_WIN_BUILD" --target bare_window startup_probe vexa -j2 >/dev/null
 trap vexa_cleanup EXIT

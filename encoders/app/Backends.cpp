@@ -65,6 +65,29 @@ class LameEncoder : public StreamEncoder {
   int channels_;
 };
 
+// TwoLAME builds its model's FFT window on first use without a guard: build it once,
+// before encoders run side by side on several threads.
+void primeTwolame() {
+  static const bool primed = [] {
+    twolame_options* o = twolame_init();
+    if (!o) return false;
+    twolame_set_verbosity(o, 0);
+    twolame_set_num_channels(o, 1);
+    twolame_set_mode(o, TWOLAME_MONO);
+    twolame_set_in_samplerate(o, 44100);
+    twolame_set_out_samplerate(o, 44100);
+    twolame_set_bitrate(o, 96);
+    if (twolame_init_params(o) == 0) {
+      float silence[1152] = {};
+      unsigned char frame[4096];
+      twolame_encode_buffer_float32_interleaved(o, silence, 1152, frame, sizeof frame);
+    }
+    twolame_close(&o);
+    return true;
+  }();
+  (void)primed;
+}
+
 class TwolameEncoder : public StreamEncoder {
  public:
   explicit TwolameEncoder(const Layer2Settings& s) : channels_(s.mode == ChannelMode::Mono ? 1 : 2) {
@@ -84,11 +107,15 @@ class TwolameEncoder : public StreamEncoder {
     }
     twolame_set_mode(o_, m);
     twolame_set_bitrate(o_, s.bitrate);
+    // No padding: every frame has the same length, so a stream coded in stretches and
+    // joined has the padding of a one-pass encode.
+    twolame_set_padding(o_, TWOLAME_PAD_NO);
     if (twolame_init_params(o_) != 0) {
       twolame_close(&o_);
       throw InputError("the Layer II encoder refused " + std::to_string(s.bitrate) + " kbit/s at " +
                        std::to_string(s.sampleRate) + " Hz");
     }
+    primeTwolame();
   }
   ~TwolameEncoder() override { twolame_close(&o_); }
   int channels() const override { return channels_; }

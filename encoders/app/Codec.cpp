@@ -1,10 +1,13 @@
 // The quick codec: Layer III with LAME at a fast setting, Layer II with TwoLAME,
 // Layer I with our own encoder; writes the output path it is given.
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 #include "Console.h"
 #include "Job.h"
+#include "ParallelEncode.h"
+#include "WavFrames.h"
 #ifdef VEXA_WITH_LIBS
 #include "Backends.h"
 #endif
@@ -18,14 +21,18 @@ const char kUsage[] =
     "       -M stereo, joint stereo, dual channel, mono; -B the rate per channel (mono: the whole rate);\n"
     "       -N the joint-stereo bound in subbands; -L1/-L2 Layer I/II, none Layer III\n";
 
-int fail(const std::string& file, const std::string& reason) {
+// `lineOpen`: a progress line is on the console and the message goes below it.
+int fail(const std::string& file, const std::string& reason, bool lineOpen = false) {
+  if (lineOpen) std::printf("\n");
   std::fflush(stdout);  // the message comes last, after what was already shown
   std::fprintf(stderr, "Codec: %s: %s\n", file.c_str(), reason.c_str());
   return 1;
 }
 
-std::unique_ptr<StreamEncoder> makeEncoder(const LowPlan& plan) {
-  if (plan.layer == Layer::I) return makeLayer1Encoder(plan.outputRate, plan.mode, plan.bitrate, plan.jointBound);
+std::unique_ptr<StreamEncoder> makeEncoder(const LowPlan& plan, uint64_t firstFrame = 0) {
+  if (plan.layer == Layer::I) {
+    return makeLayer1Encoder(plan.outputRate, plan.mode, plan.bitrate, plan.jointBound, firstFrame);
+  }
 #ifdef VEXA_WITH_LIBS
   if (plan.layer == Layer::II) {
     Layer2Settings s;
@@ -48,6 +55,19 @@ std::unique_ptr<StreamEncoder> makeEncoder(const LowPlan& plan) {
 #endif
 }
 
+// Layers I and II run on every core; VEXA_CODEC_WORKERS (1..8) sets the count for tests
+// and measurements.
+StretchPlan stretchPlan(const LowPlan& plan) {
+  StretchPlan p;
+  p.frameSamples = plan.layer == Layer::I ? 384 : 1152;
+  p.workers = machineWorkers();
+  if (const char* env = std::getenv("VEXA_CODEC_WORKERS")) {
+    const int n = std::atoi(env);
+    if (n >= 1 && n <= kMaxWorkers) p.workers = n;
+  }
+  return p;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -60,6 +80,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Codec: %s\n%s", e.what(), kUsage);
     return 2;
   }
+  bool lineOpen = false;
   try {
     if (sameFile(args.source, args.output)) {
       return fail(args.source, "the output file is the source itself");
@@ -78,20 +99,34 @@ int main(int argc, char** argv) {
                 plan.outputRate);
     if (plan.mode == ChannelMode::JointStereo && plan.layer == Layer::I) std::printf(", bound %d", plan.jointBound);
     std::printf("\n");
+    const StretchPlan stretches = stretchPlan(plan);
+    if (plan.layer != Layer::III) std::printf("Workers: %d\n", stretches.workers);
     auto encoder = makeEncoder(plan);
     try {
       OutputFile out(args.output);
       Progress last;
-      runEncode(reader, *encoder, out, [&](const Progress& p) { last = p; });
+      auto report = [&](const Progress& p) {
+        last = p;
+        std::printf("\r%s", progressLine(p).c_str());
+        std::fflush(stdout);
+        lineOpen = true;
+      };
+      if (plan.layer == Layer::III) {
+        runEncode(reader, *encoder, out, report);
+      } else {
+        WavFrames frames(reader, encoder->channels());
+        encodeInStretches(frames, [&](uint64_t first) { return makeEncoder(plan, first); }, stretches,
+                          [&](const uint8_t* data, size_t size) { out.write(data, size); }, report);
+      }
       out.commit();
-      std::printf("Done: %s\n", progressLine(last).c_str());
+      std::printf("\nDone: %s\n", progressLine(last).c_str());
     } catch (const OutputError& e) {
-      return fail(args.output, e.what());
+      return fail(args.output, e.what(), lineOpen);
     }
     return 0;
   } catch (const InputError& e) {
-    return fail(args.source, e.what());
+    return fail(args.source, e.what(), lineOpen);
   } catch (const std::exception& e) {
-    return fail(args.source, e.what());
+    return fail(args.source, e.what(), lineOpen);
   }
 }

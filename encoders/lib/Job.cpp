@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 
 #include "Layer1Encoder.h"
+#include "OnePass.h"
+#include "WavFrames.h"
 
 namespace vexa::enc {
 
@@ -32,10 +33,15 @@ void OutputFile::fail(const char* what) {
 }
 
 void OutputFile::write(const uint8_t* data, size_t size) {
-  if (size == 0) return;
-  errno = 0;
-  if (std::fwrite(data, 1, size, f_) != size) fail("cannot write the output file");
-  size_ += size;
+  // In pieces: a large write that fills the disk is reported by some C runtimes as an
+  // invalid argument rather than a full disk.
+  constexpr size_t kPiece = 16384;
+  for (size_t at = 0; at < size; at += kPiece) {
+    const size_t n = std::min(kPiece, size - at);
+    errno = 0;
+    if (std::fwrite(data + at, 1, n, f_) != n) fail("cannot write the output file");
+    size_ += n;
+  }
 }
 
 void OutputFile::overwriteStart(const std::vector<uint8_t>& data) {
@@ -79,8 +85,10 @@ class OwnLayer1 : public StreamEncoder {
 
 } // namespace
 
-std::unique_ptr<StreamEncoder> makeLayer1Encoder(int sampleRate, ChannelMode mode, int bitrate, int jointBound) {
+std::unique_ptr<StreamEncoder> makeLayer1Encoder(int sampleRate, ChannelMode mode, int bitrate, int jointBound,
+                                                 uint64_t firstFrame) {
   Layer1Config c;
+  c.firstFrame = firstFrame;
   c.sampleRate = sampleRate;
   c.mode = mode;
   c.bitrate = bitrate;
@@ -90,47 +98,9 @@ std::unique_ptr<StreamEncoder> makeLayer1Encoder(int sampleRate, ChannelMode mod
 
 void runEncode(WavReader& reader, StreamEncoder& encoder, OutputFile& out,
                const std::function<void(const Progress&)>& report) {
-  using Clock = std::chrono::steady_clock;
-  const auto start = Clock::now();
-  const int inCh = reader.format().channels;
-  const int outCh = encoder.channels();
-  constexpr size_t kBlock = 4608;
-  std::vector<float> in(kBlock * static_cast<size_t>(inCh));
-  std::vector<float> adapted(kBlock * static_cast<size_t>(outCh));
-  std::vector<uint8_t> bytes;
-  Progress p;
-  p.framesTotal = reader.frames();
-  p.sampleRate = reader.format().sampleRate;
-  auto lastReport = start;
-  for (;;) {
-    const size_t n = reader.read(in.data(), kBlock);
-    if (n == 0) break;
-    const float* pcm = in.data();
-    if (inCh == 1 && outCh == 2) {
-      for (size_t i = 0; i < n; ++i) adapted[2 * i] = adapted[2 * i + 1] = in[i];
-      pcm = adapted.data();
-    } else if (inCh == 2 && outCh == 1) {
-      for (size_t i = 0; i < n; ++i) adapted[i] = 0.5f * (in[2 * i] + in[2 * i + 1]);
-      pcm = adapted.data();
-    }
-    bytes.clear();
-    encoder.encode(pcm, n, bytes);
-    out.write(bytes.data(), bytes.size());
-    p.framesDone += n;
-    const auto now = Clock::now();
-    if (report && now - lastReport > std::chrono::milliseconds(250)) {
-      lastReport = now;
-      p.elapsed = std::chrono::duration<double>(now - start).count();
-      report(p);
-    }
-  }
-  bytes.clear();
-  encoder.finish(bytes);
-  out.write(bytes.data(), bytes.size());
+  WavFrames frames(reader, encoder.channels());
+  encodeOnePass(frames, encoder, [&](const uint8_t* data, size_t size) { out.write(data, size); }, report);
   out.overwriteStart(encoder.finalHeader());
-  p.framesTotal = p.framesDone;
-  p.elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-  if (report) report(p);
 }
 
 namespace {

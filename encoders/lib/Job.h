@@ -59,7 +59,9 @@ class StreamEncoder {
 };
 
 // Our Layer I encoder behind the stream interface.
-std::unique_ptr<StreamEncoder> makeLayer1Encoder(int sampleRate, ChannelMode mode, int bitrate, int jointBound);
+// `firstFrame`: the encoder codes a stretch of a longer stream that starts at that frame.
+std::unique_ptr<StreamEncoder> makeLayer1Encoder(int sampleRate, ChannelMode mode, int bitrate, int jointBound,
+                                                 uint64_t firstFrame = 0);
 
 struct Progress {
   uint64_t framesDone = 0;

@@ -107,6 +107,9 @@ Layer1Encoder::Layer1Encoder(const Layer1Config& config) : cfg_(config) {
   const int perFrame = 12 * cfg_.bitrate * 1000;
   slotBase_ = perFrame / cfg_.sampleRate;
   slotRest_ = perFrame % cfg_.sampleRate;
+  // The padding slots fall where they would had the stream been coded from its start.
+  padAcc_ = static_cast<int>(cfg_.firstFrame % static_cast<uint64_t>(cfg_.sampleRate) *
+                             static_cast<uint64_t>(slotRest_) % static_cast<uint64_t>(cfg_.sampleRate));
 
   // The model's tables for this sample rate.
   const double lineHz = static_cast<double>(cfg_.sampleRate) / kFft;

@@ -16,6 +16,7 @@ struct Layer1Config {
   ChannelMode mode = ChannelMode::Stereo;
   int bitrate = 384;                        // total kbit/s, one of the Layer I rates
   int jointBound = 16;                      // 4, 8, 12 or 16 (joint stereo only)
+  uint64_t firstFrame = 0;                  // where in the whole stream the first frame falls
 };
 
 class Layer1Encoder {

@@ -114,7 +114,7 @@ void GroupBox::paint(HDC dc) {
     DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
     std::string text = Caption();
     if (!text.empty()) {
-        RECT t{8, 0, 8, tm.tmHeight};
+        RECT t{kCaptionLeft, 0, kCaptionLeft, tm.tmHeight};
         DrawAnsiText(dc, text, &t, DT_CALCRECT | DT_SINGLELINE);
         ::SetTextColor(dc, toRGB(IsWindowEnabled(hwnd_) ? text_ : clGrayText));
         ::SetBkColor(dc, toRGB(BackColor()));

@@ -35,6 +35,7 @@ protected:
 class GroupBox : public Control {
 public:
     GroupBox(Control& parent, const Look& look);
+    static constexpr int kCaptionLeft = 8;   // where the caption starts, in the box
 protected:
     LRESULT wndProc(UINT msg, WPARAM wp, LPARAM lp) override;
     void paint(HDC dc);

@@ -270,14 +270,8 @@ def resample(x, src_rate, dst_rate):
     return _resampled[key]
 
 
-def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--bladeenc")
-    ap.add_argument("--codec", required=True)
-    ap.add_argument("--runner")
-    ap.add_argument("--native", action="store_true")
-    ap.add_argument("--work", required=True)
-    opts = ap.parse_args()
+def fresh_work(opts):
+    """The work folder, emptied (file systems mounted in it let go); checks the Wine environment."""
     if not opts.native and ("VEXA_WINE" not in os.environ or "WINEPREFIX" not in os.environ):
         sys.exit("run under the project's Wine environment (. scripts/env.sh)")
     work = os.path.abspath(opts.work)
@@ -288,6 +282,18 @@ def main():
                 subprocess.run(["umount", "-l", point], capture_output=True)
         shutil.rmtree(work)
     os.makedirs(work)
+    return work
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--bladeenc")
+    ap.add_argument("--codec", required=True)
+    ap.add_argument("--runner")
+    ap.add_argument("--native", action="store_true")
+    ap.add_argument("--work", required=True)
+    opts = ap.parse_args()
+    work = fresh_work(opts)
     runner = Runner(opts)
 
     good = [c for c in GOOD if not opts.native or (c[1] == "low" and c[4][0] == 1)]

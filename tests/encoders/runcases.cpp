@@ -5,8 +5,10 @@
 // cases: one "<id><TAB><command line>[<TAB><application>]" a line; with an application, it is
 // named to CreateProcessA as well, as the program names its encoder (the command line then
 // reaches the process exactly as written, even with an unquoted path holding blanks);
-// results: "<id><TAB><exit code><TAB><wall ms><TAB><cpu ms>" (CPU: the process's user + kernel time).
+// results: "<id><TAB><exit code><TAB><wall ms><TAB><cpu ms><TAB><peak KiB>" (CPU: the process's
+// user + kernel time; peak: its largest working set, sampled while it runs).
 #include <windows.h>
+#include <psapi.h>
 
 #include <cstdio>
 #include <fstream>
@@ -51,8 +53,16 @@ int main(int argc, char** argv) {
     const DWORD t0 = GetTickCount();
     long code = -1;
     unsigned long long cpuMs = 0;
+    size_t peak = 0;
     if (CreateProcessA(application.empty() ? nullptr : application.c_str(), &command[0], nullptr, nullptr, TRUE, HIGH_PRIORITY_CLASS, nullptr, nullptr, &si, &pi)) {
-      WaitForSingleObject(pi.hProcess, INFINITE);
+      // The peak is asked for while the process runs: once it is gone there is nothing to ask.
+      do {
+        PROCESS_MEMORY_COUNTERS mem = {};
+        mem.cb = sizeof mem;
+        if (GetProcessMemoryInfo(pi.hProcess, &mem, sizeof mem) && mem.PeakWorkingSetSize > peak) {
+          peak = mem.PeakWorkingSetSize;
+        }
+      } while (WaitForSingleObject(pi.hProcess, 20) == WAIT_TIMEOUT);
       DWORD c = 0;
       GetExitCodeProcess(pi.hProcess, &c);
       code = static_cast<long>(c);
@@ -66,7 +76,7 @@ int main(int argc, char** argv) {
     }
     const DWORD ms = GetTickCount() - t0;
     if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
-    results << id << '\t' << code << '\t' << ms << '\t' << cpuMs << '\n';
+    results << id << '\t' << code << '\t' << ms << '\t' << cpuMs << '\t' << peak / 1024 << '\n';
     results.flush();
   }
   return 0;

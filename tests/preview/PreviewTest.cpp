@@ -281,14 +281,17 @@ TEST_F(Preview, PlayOnTheOtherSideTakesThePlayerOver) {
 TEST_F(Preview, APreviewPlayedToItsEndGivesThePlayerUpAndPlaysAgainFromTheStart) {
     for (const Side* s : {&kSource, &kList}) {
         SCOPED_TRACE(s->name);
-        choose(*s, "b_short.wav");
+        // Two seconds, not the short wave: Wine's wave device reports as played what it has
+        // queued, up to two buffers of a third of a second each, so a wave shorter than that
+        // can read as finished the moment it starts.
+        choose(*s, "c_stereo.wav");
         press(s->play);
         const long length = w().Player.Length();
         ASSERT_EQ(gauge(*s).MaxValue(), length);
         // The gauge reaches its maximum, stands there for one tick, then drops to 0.
         const unsigned long ends = endsSeen;
         afterTick.clear();
-        ASSERT_TRUE(waitFor([&] { return endsSeen > ends; }, 4000)) << "the end was never seen";
+        ASSERT_TRUE(waitFor([&] { return endsSeen > ends; }, 8000)) << "the end was never seen";
         ASSERT_GE(afterTick.size(), 2u);
         const TickState& full = afterTick[afterTick.size() - 2];
         const TickState& end = afterTick.back();
@@ -314,7 +317,7 @@ TEST_F(Preview, APreviewPlayedToItsEndGivesThePlayerUpAndPlaysAgainFromTheStart)
         EXPECT_EQ(PlayerOwner, s->owner);
         EXPECT_TRUE(playing());
         EXPECT_LT(w().Player.Position(), length);
-        EXPECT_TRUE(waitFor([&] { return endsSeen > ends + 1; }, 4000));
+        EXPECT_TRUE(waitFor([&] { return endsSeen > ends + 1; }, 8000));
     }
     EXPECT_TRUE(shown.empty());
 }

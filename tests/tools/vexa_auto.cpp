@@ -16,9 +16,11 @@
 //   menu PATH                posts the command of the menu entry PATH ("&File/E&xit")
 //   items                    prints the items of a list box or combo box, one a line
 //   selected                 prints the selected items of a list box, one a line
-//   select-all               selects every item of a multiple-selection list box
 //   set-text TEXT            sets the window's text (WM_SETTEXT)
 //   rect                     prints left top width height (in the parent's client area)
+//   screen-rect              prints left top width height on the screen
+//   select all|INDEX         selects items of a list box (all: of a multiple-selection one)
+//                            and tells its parent, as a click or shift-click would
 //   enabled | checked        prints 1 or 0
 //   key VK                   posts a key press (virtual-key number) to the window
 //   keys SEQ                 brings the top window to the front and types SEQ as a person
@@ -322,11 +324,6 @@ bool run(const std::vector<std::string>& a) {
         }
         return true;
     }
-    if (c == "select-all") {
-        if (!needWindow()) return false;
-        if (SendMessageW(g_win, LB_SETSEL, TRUE, -1) == LB_ERR) return fail("not a multiple-selection list");
-        return true;
-    }
     if (c == "set-text") {
         if (!needWindow()) return false;
         const std::string t = arg(1);
@@ -342,6 +339,26 @@ bool run(const std::vector<std::string>& a) {
         GetWindowRect(g_win, &r);
         if (GetParent(g_win)) MapWindowPoints(HWND_DESKTOP, GetParent(g_win), reinterpret_cast<POINT*>(&r), 2);
         std::printf("%ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
+        return true;
+    }
+    if (c == "screen-rect") {
+        if (!needWindow()) return false;
+        RECT r;
+        GetWindowRect(g_win, &r);
+        std::printf("%ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
+        return true;
+    }
+    if (c == "select") {
+        if (!needWindow()) return false;
+        const bool multi = (GetWindowLongA(g_win, GWL_STYLE) & (LBS_EXTENDEDSEL | LBS_MULTIPLESEL)) != 0;
+        const bool all = arg(1) == "all";
+        if (all && !multi) return fail("select all needs a multiple-selection list");
+        const LRESULT index = all ? -1 : num(1, 0);
+        const LRESULT r = multi ? SendMessageW(g_win, LB_SETSEL, TRUE, index)
+                                : SendMessageW(g_win, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+        if (r == LB_ERR) return fail("no item " + arg(1));
+        const int id = GetDlgCtrlID(g_win);
+        PostMessageA(GetParent(g_win), WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE), reinterpret_cast<LPARAM>(g_win));
         return true;
     }
     if (c == "enabled") { if (!needWindow()) return false; std::printf("%d\n", IsWindowEnabled(g_win) ? 1 : 0); return true; }

@@ -1,0 +1,250 @@
+// Coding one stream in stretches on several threads: the joined stream against a one-pass
+// encode, the order and the warm-up frames, failures, and the memory bound.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Layer1Encoder.h"
+#include "ParallelEncode.h"
+
+using namespace vexa::enc;
+
+namespace {
+
+// Interleaved samples from memory; counts what was read.
+class PcmSource : public FrameSource {
+ public:
+  PcmSource(std::vector<float> pcm, int channels, int rate = 44100)
+      : pcm_(std::move(pcm)), ch_(channels), rate_(rate) {}
+  int channels() const override { return ch_; }
+  int sampleRate() const override { return rate_; }
+  uint64_t frames() const override { return pcm_.size() / static_cast<size_t>(ch_); }
+  size_t read(float* dst, size_t maxFrames) override {
+    const size_t n = std::min(maxFrames, static_cast<size_t>(frames()) - pos_);
+    std::copy_n(pcm_.data() + pos_ * ch_, n * ch_, dst);
+    pos_ += n;
+    if (onRead) onRead(pos_);
+    return n;
+  }
+  std::function<void(size_t framesRead)> onRead;
+
+ private:
+  std::vector<float> pcm_;
+  size_t ch_;
+  int rate_;
+  size_t pos_ = 0;
+};
+
+// Tones and a little noise, different in each channel.
+std::vector<float> musicLike(size_t frames, int channels, int rate) {
+  std::vector<float> x(frames * static_cast<size_t>(channels));
+  uint32_t seed = 12345;
+  for (size_t i = 0; i < frames; ++i) {
+    const double t = static_cast<double>(i) / rate;
+    for (int c = 0; c < channels; ++c) {
+      seed = seed * 1664525u + 1013904223u;
+      const double noise = (static_cast<double>(seed >> 8) / (1 << 24) - 0.5) * 0.05;
+      x[i * channels + c] = static_cast<float>(0.3 * std::sin(2 * M_PI * (220 + 110 * c) * t) +
+                                               0.2 * std::sin(2 * M_PI * 1760 * t) * std::sin(2 * M_PI * 1.5 * t) +
+                                               noise);
+    }
+  }
+  return x;
+}
+
+std::vector<uint8_t> encode(const std::vector<float>& pcm, int channels, int rate, const StretchEncoderFactory& make,
+                            StretchPlan plan, std::vector<Progress>* reports = nullptr) {
+  PcmSource src(pcm, channels, rate);
+  std::vector<uint8_t> out;
+  encodeInStretches(src, make, plan, [&](const uint8_t* d, size_t n) { out.insert(out.end(), d, d + n); },
+                    [&](const Progress& p) { if (reports) reports->push_back(p); });
+  return out;
+}
+
+constexpr int F = 10;  // samples per stand-in frame
+
+// Frame index of a 4-byte stand-in frame (see Counter).
+uint32_t frameAt(const std::vector<uint8_t>& b, size_t i) {
+  return static_cast<uint32_t>(b[4 * i]) | static_cast<uint32_t>(b[4 * i + 1]) << 8 |
+         static_cast<uint32_t>(b[4 * i + 2]) << 16 | static_cast<uint32_t>(b[4 * i + 3]) << 24;
+}
+
+// Writes each frame as its index in the whole stream, and "END!" when finished;
+// throws at frame `failAt`.
+class Counter : public StreamEncoder {
+ public:
+  Counter(uint64_t first, int frameSamples, uint64_t failAt) : next_(first), f_(frameSamples), failAt_(failAt) {}
+  int channels() const override { return 1; }
+  void encode(const float*, size_t frames, std::vector<uint8_t>& out) override {
+    fill_ += frames;
+    for (; fill_ >= static_cast<size_t>(f_); fill_ -= static_cast<size_t>(f_), ++next_) {
+      if (next_ == failAt_) throw std::runtime_error("frame " + std::to_string(next_) + " failed");
+      for (int b = 0; b < 4; ++b) out.push_back(static_cast<uint8_t>(next_ >> (8 * b)));
+    }
+  }
+  void finish(std::vector<uint8_t>& out) override { out.insert(out.end(), {'E', 'N', 'D', '!'}); }
+
+ private:
+  uint64_t next_;
+  int f_;
+  size_t fill_ = 0;
+  uint64_t failAt_;
+};
+
+}  // namespace
+
+// Our Layer I coded in stretches on several workers is the one-pass stream, byte for byte:
+// same frames, same padding, same length, whatever the cut.
+TEST(ParallelEncode, Layer1StretchesJoinIntoTheOnePassStream) {
+  constexpr uint64_t kStretch = 12;   // frames; short so that small sources are cut often
+  const size_t S = kStretch * 384;
+  struct Case { const char* name; int rate; ChannelMode mode; int bitrate; int bound; size_t frames; int workers; };
+  const Case cases[] = {
+      {"stereo 44.1k, 4 stretches and a bit", 44100, ChannelMode::Stereo, 256, 16, 4 * S + 1000, 3},
+      {"joint -N4, length a multiple of the stretch", 44100, ChannelMode::JointStereo, 192, 4, 5 * S, 2},
+      {"joint -N8, one sample into the last stretch", 44100, ChannelMode::JointStereo, 192, 8, 3 * S + 1, 4},
+      {"joint -N12, one sample short of a stretch", 44100, ChannelMode::JointStereo, 256, 12, 3 * S - 1, 2},
+      {"joint -N16, the last frame ends a stretch", 44100, ChannelMode::JointStereo, 128, 16, 3 * S - 481, 8},
+      {"mono 22.05k", 22050, ChannelMode::Mono, 96, 16, 6 * S + 77, 3},
+      {"dual 48k", 48000, ChannelMode::DualChannel, 384, 16, 2 * S + 5, 2},
+      {"stereo 32k", 32000, ChannelMode::Stereo, 224, 16, 3 * S + 200, 2},
+      {"shorter than one stretch", 44100, ChannelMode::Stereo, 256, 16, S / 2, 4},
+      {"empty", 44100, ChannelMode::JointStereo, 256, 8, 0, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int ch = c.mode == ChannelMode::Mono ? 1 : 2;
+    const auto pcm = musicLike(c.frames, ch, c.rate);
+    auto make = [&](uint64_t first) { return makeLayer1Encoder(c.rate, c.mode, c.bitrate, c.bound, first); };
+    StretchPlan one;
+    one.frameSamples = 384;
+    StretchPlan many = one;
+    many.workers = c.workers;
+    many.stretchFrames = kStretch;
+    const auto a = encode(pcm, ch, c.rate, make, one);
+    const auto b = encode(pcm, ch, c.rate, make, many);
+    const size_t frames = (c.frames + Layer1Encoder::kFilterDelay + 383) / 384;
+    const size_t slots = 12 * static_cast<size_t>(c.bitrate) * 1000 / static_cast<size_t>(c.rate);
+    EXPECT_GE(a.size(), frames * slots * 4);
+    EXPECT_LE(a.size(), frames * (slots + 1) * 4);
+    EXPECT_EQ(a.size(), b.size());
+    EXPECT_TRUE(a == b) << "the joined stream differs from the one-pass stream";
+  }
+}
+
+// A stretch encoder starting deep into a stream pads exactly the frames a one-pass
+// encoder pads there (the running remainder rule, no overflow on long streams).
+TEST(ParallelEncode, Layer1PaddingFollowsTheWholeStream) {
+  struct Case { int rate; int bitrate; uint64_t first; };
+  const Case cases[] = {{44100, 256, 0}, {44100, 128, 1000003}, {22050, 96, 4000000000ull}, {44100, 32, 7}};
+  for (const Case& c : cases) {
+    Layer1Config cfg;
+    cfg.sampleRate = c.rate;
+    cfg.bitrate = c.bitrate;
+    cfg.firstFrame = c.first;
+    Layer1Encoder enc(cfg);
+    std::vector<float> silence(384 * 2 * 40, 0.0f);
+    std::vector<uint8_t> out;
+    enc.encode(silence.data(), 384 * 40, out);
+    const uint64_t rest = 12ull * c.bitrate * 1000 % c.rate;
+    size_t pos = 0;
+    for (uint64_t n = c.first; n < c.first + 40; ++n) {
+      ASSERT_LT(pos + 3, out.size());
+      const bool pad = (out[pos + 2] >> 1) & 1;
+      // One-pass: frame n is padded when the remainder wraps during it.
+      const bool want = (n + 1) * rest / c.rate != n * rest / c.rate;
+      EXPECT_EQ(pad, want) << "frame " << n << " at " << c.rate << " Hz";
+      pos += static_cast<size_t>((12ull * c.bitrate * 1000 / c.rate + pad) * 4);
+    }
+    EXPECT_EQ(pos, out.size());
+  }
+}
+
+// Every frame once, in order, from the encoder that owns it; warm-up frames dropped
+// (also when the warm-up is longer than a stretch); the end written once, last.
+TEST(ParallelEncode, FramesComeBackInOrderWithWarmupDropped) {
+  struct Case { size_t frames; uint64_t stretch; int warmup; int workers; };
+  const Case cases[] = {{1000, 7, 2, 8}, {700, 3, 5, 3}, {64, 8, 0, 2}, {65, 8, 1, 2}, {15, 16, 3, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.frames) + " frames, stretch " + std::to_string(c.stretch));
+    std::vector<float> pcm(c.frames * F, 0.0f);
+    StretchPlan plan;
+    plan.frameSamples = F;
+    plan.workers = c.workers;
+    plan.stretchFrames = c.stretch;
+    plan.warmupFrames = c.warmup;
+    auto make = [](uint64_t first) { return std::make_unique<Counter>(first, F, UINT64_MAX); };
+    std::vector<Progress> reports;
+    const auto out = encode(pcm, 1, 44100, make, plan, &reports);
+    ASSERT_EQ(out.size(), 4 * c.frames + 4);
+    for (size_t i = 0; i < c.frames; ++i) ASSERT_EQ(frameAt(out, i), i);
+    EXPECT_EQ(std::string(out.end() - 4, out.end()), "END!");
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back().framesDone, c.frames * F);
+    for (size_t i = 1; i < reports.size(); ++i) EXPECT_GE(reports[i].framesDone, reports[i - 1].framesDone);
+  }
+}
+
+// A failure in any stretch ends the encode with that failure, and nothing after the
+// failed stretch is written.
+TEST(ParallelEncode, AFailingStretchEndsTheEncode) {
+  for (uint64_t failAt : {0ull, 35ull, 199ull}) {
+    SCOPED_TRACE("failing at frame " + std::to_string(failAt));
+    std::vector<float> pcm(200 * F, 0.0f);
+    StretchPlan plan;
+    plan.frameSamples = F;
+    plan.workers = 4;
+    plan.stretchFrames = 8;
+    plan.warmupFrames = 2;
+    // Only the encoder that keeps the frame fails, not the one warming up over it.
+    auto make = [&](uint64_t first) {
+      const uint64_t kept = first == 0 ? 0 : first + 2;
+      return std::make_unique<Counter>(first, F, failAt >= kept && failAt < kept + 8 ? failAt : UINT64_MAX);
+    };
+    PcmSource src(pcm, 1);
+    std::vector<uint8_t> out;
+    try {
+      encodeInStretches(src, make, plan, [&](const uint8_t* d, size_t n) { out.insert(out.end(), d, d + n); }, {});
+      ADD_FAILURE() << "no failure reported";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), "frame " + std::to_string(failAt) + " failed");
+    }
+    EXPECT_LE(out.size() / 4, failAt - failAt % 8);
+  }
+}
+
+// The source is read only a bounded way ahead of what is written, however long it is,
+// and a sink that fails stops the encode.
+TEST(ParallelEncode, ReadsOnlyABoundedWayAhead) {
+  constexpr uint64_t kStretch = 16;
+  const int workers = 3;
+  std::vector<float> pcm(5000 * F, 0.0f);
+  PcmSource src(pcm, 1);
+  size_t written = 0, worst = 0;
+  src.onRead = [&](size_t read) { worst = std::max(worst, read / F - written); };
+  StretchPlan plan;
+  plan.frameSamples = F;
+  plan.workers = workers;
+  plan.stretchFrames = kStretch;
+  plan.warmupFrames = 2;
+  auto make = [](uint64_t first) { return std::make_unique<Counter>(first, F, UINT64_MAX); };
+  encodeInStretches(src, make, plan, [&](const uint8_t*, size_t n) { written += n / 4; }, {});
+  EXPECT_EQ(written, 5000u + 1);  // and the end
+  EXPECT_GT(worst, kStretch);
+  EXPECT_LE(worst, (2 * workers + 1) * kStretch);
+
+  PcmSource again(pcm, 1);
+  size_t calls = 0;
+  EXPECT_THROW(encodeInStretches(again, make, plan,
+                                 [&](const uint8_t*, size_t) {
+                                   if (++calls == 3) throw OutputError("disk full");
+                                 },
+                                 {}),
+               OutputError);
+}
