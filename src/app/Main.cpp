@@ -71,7 +71,7 @@ TInstalize::TInstalize()
       remove(GroupBox7, {.at = {8, 416, 177, 25}, .caption = "Remove from list", .text = clYellow}),
       Gauge2(GroupBox7, {.at = {112, 392, 73, 17}}),
       files2(GroupBox7, {.at = {8, 16, 177, 369}, .tab = 0, .text = clYellow, .back = clBlack},
-             {.multiSelect = true, .itemHeight = 13}),
+             {.multiSelect = true, .itemHeight = 13, .drawnText = true}),
       Stereo(GroupBox3, {.at = {8, 16, 89, 17}, .caption = "Stereo", .tab = 0, .text = clYellow}, {.checked = true}),
       Joints(GroupBox3, {.at = {8, 32, 89, 17}, .caption = "Joint Stereo", .tab = 1, .text = clYellow}),
       Dual(GroupBox3, {.at = {8, 48, 81, 17}, .caption = "Dual mono", .tab = 2, .text = clYellow}),

@@ -213,6 +213,7 @@ void ListBox::build(Control& parent, const Look& look, DWORD extraStyle) {
     DWORD style = LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | extraStyle;
     if (opt_.multiSelect) style |= LBS_EXTENDEDSEL;
     if (opt_.sorted) style |= LBS_SORT;
+    if (opt_.drawnText) style |= LBS_OWNERDRAWFIXED | LBS_HASSTRINGS;
     create(&parent, "LISTBOX", style, WS_EX_CLIENTEDGE, look);
     if (opt_.itemHeight > 0) SendMessageA(hwnd_, LB_SETITEMHEIGHT, 0, opt_.itemHeight);
     for (const auto& s : opt_.items) Add(s);
@@ -296,7 +297,30 @@ int ListBox::SelCount() const {
     return static_cast<int>(SendMessageA(hwnd_, LB_GETSELCOUNT, 0, 0));
 }
 
-bool ListBox::reflect(UINT msg, WPARAM wp, LPARAM, LRESULT& result) {
+void ListBox::drawItem(const DRAWITEMSTRUCT& d) {
+    if (d.itemID == static_cast<UINT>(-1)) return;
+    const bool highlighted = (d.itemState & ODS_SELECTED) != 0;
+    HDC dc = d.hDC;
+    RECT r = d.rcItem;
+    HBRUSH bg = CreateSolidBrush(highlighted ? GetSysColor(COLOR_HIGHLIGHT) : toRGB(BackColor()));
+    FillRect(dc, &r, bg);
+    DeleteObject(bg);
+    std::wstring text(static_cast<std::size_t>(SendMessageW(hwnd_, LB_GETTEXTLEN, d.itemID, 0)) + 1, L'\0');
+    const LRESULT got = SendMessageW(hwnd_, LB_GETTEXT, d.itemID, reinterpret_cast<LPARAM>(&text[0]));
+    text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, highlighted ? GetSysColor(COLOR_HIGHLIGHTTEXT) : toRGB(TextColor()));
+    RECT t{r.left + 2, r.top, r.right, r.bottom};   // the list box's own text inset
+    DrawWideText(dc, text, &t, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    if (d.itemState & ODS_FOCUS) DrawFocusRect(dc, &r);
+}
+
+bool ListBox::reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+    if (msg == WM_DRAWITEM && opt_.drawnText) {
+        drawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lp));
+        result = TRUE;
+        return true;
+    }
     if (msg != WM_COMMAND) return false;
     switch (HIWORD(wp)) {
     case LBN_SELCHANGE:
@@ -369,8 +393,23 @@ bool ComboBox::reflect(UINT msg, WPARAM wp, LPARAM, LRESULT& result) {
 // ---------------------------------------------------------------- StaticText
 
 StaticText::StaticText(Control& parent, const Look& look, const StaticTextOptions& opt) {
-    create(&parent, "STATIC", SS_LEFTNOWORDWRAP | (opt.sunken ? SS_SUNKEN : 0), 0, look);
+    create(&parent, "STATIC", SS_OWNERDRAW | (opt.sunken ? SS_SUNKEN : 0), 0, look);
     SetTabStop(false);   // static text has a place in the tab order but takes no focus
+}
+
+bool StaticText::reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+    if (msg != WM_DRAWITEM) return Control::reflect(msg, wp, lp, result);
+    // As a left-aligned static without word wrap draws it.
+    const DRAWITEMSTRUCT& d = *reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+    RECT r = d.rcItem;
+    FillRect(d.hDC, &r, solidBrush(BackColor()));
+    HGDIOBJ old = SelectObject(d.hDC, fontHandle(font_));
+    ::SetTextColor(d.hDC, toRGB(IsWindowEnabled(hwnd_) ? text_ : clGrayText));
+    SetBkMode(d.hDC, TRANSPARENT);
+    DrawAnsiText(d.hDC, Caption(), &r, DT_LEFT | DT_EXPANDTABS);
+    SelectObject(d.hDC, old);
+    result = TRUE;
+    return true;
 }
 
 } // namespace forms

@@ -68,6 +68,9 @@ struct ListOptions {
     bool sorted = false;
     int itemHeight = 13;
     std::vector<std::string> items;
+    // Items drawn by the layer (owner-drawn, strings kept), so names in any script show
+    // even where the window font is a bitmap font.
+    bool drawnText = false;
 };
 class ListBox : public Control {
 public:
@@ -94,6 +97,7 @@ protected:
     ListBox(const ListOptions& opt) : opt_(opt) {}
     void build(Control& parent, const Look& look, DWORD extraStyle);
     bool reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+    void drawItem(const DRAWITEMSTRUCT& d);
     ListOptions opt_;
 };
 
@@ -125,9 +129,13 @@ protected:
 struct StaticTextOptions {
     bool sunken = false;
 };
+// Its text is drawn by the layer, so a path in any script shows.
 class StaticText : public Control {
 public:
     StaticText(Control& parent, const Look& look, const StaticTextOptions& opt = {});
+
+protected:
+    bool reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 };
 
 } // namespace forms

@@ -4,6 +4,7 @@
 #include "files/FileRules.h"
 #include "forms/Errors.h"
 #include "forms/Form.h"
+#include "forms/WideText.h"
 
 namespace forms {
 
@@ -315,8 +316,7 @@ void TDirectoryListBox::draw(const DRAWITEMSTRUCT& d) {
     SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, text);
     RECT tr{x + 16, r.top, r.right, r.bottom};
-    DrawTextW(dc, name.c_str(), static_cast<int>(name.size()), &tr,
-              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    DrawWideText(dc, name, &tr, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
     if (d.itemState & ODS_FOCUS) DrawFocusRect(dc, &r);
 }
 
@@ -330,6 +330,7 @@ ListOptions fileListOptions(int itemHeight) {
     // sorted with LB_INSERTSTRING, which a sorted list box does not re-order.
     o.sorted = true;
     o.itemHeight = itemHeight;
+    o.drawnText = true;
     return o;
 }
 } // namespace

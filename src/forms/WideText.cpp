@@ -1,5 +1,8 @@
 #include "forms/WideText.h"
 
+#include <map>
+#include <tuple>
+
 namespace forms {
 
 namespace {
@@ -22,6 +25,38 @@ std::string fromWide(UINT codePage, const std::wstring& text) {
     return out;
 }
 
+// Whether the selected font shows every character of `text`: a scalable font does, with the
+// faces linked to it; a bitmap font only the characters of its own character set.
+bool fontShows(HDC dc, const std::wstring& text) {
+    TEXTMETRICW tm;
+    if (!GetTextMetricsW(dc, &tm) || (tm.tmPitchAndFamily & (TMPF_TRUETYPE | TMPF_VECTOR))) return true;
+    CHARSETINFO info;
+    const UINT_PTR charset = static_cast<UINT_PTR>(GetTextCharset(dc));
+    const UINT codePage =
+        TranslateCharsetInfo(reinterpret_cast<DWORD*>(charset), &info, TCI_SRCCHARSET) ? info.ciACP : 1252;
+    BOOL lost = FALSE;
+    WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                        nullptr, &lost);
+    return !lost;
+}
+
+// The selected font's size and style in a scalable face; made once for each size.
+HFONT scalableLike(HDC dc) {
+    LOGFONTW lf{};
+    GetObjectW(GetCurrentObject(dc, OBJ_FONT), sizeof lf, &lf);
+    using Key = std::tuple<LONG, LONG, BYTE, BYTE>;
+    static std::map<Key, HFONT> fonts;
+    const Key k{lf.lfHeight, lf.lfWeight, lf.lfItalic, lf.lfUnderline};
+    auto it = fonts.find(k);
+    if (it != fonts.end()) return it->second;
+    lstrcpyW(lf.lfFaceName, L"Tahoma");
+    lf.lfCharSet = DEFAULT_CHARSET;
+    lf.lfOutPrecision = OUT_TT_PRECIS;
+    HFONT f = CreateFontIndirectW(&lf);
+    fonts.emplace(k, f);
+    return f;
+}
+
 } // namespace
 
 std::wstring Widen(const std::string& text) { return toWide(CP_ACP, text); }
@@ -36,8 +71,14 @@ std::string AnsiFromUtf8(const std::string& text) {
 }
 
 int DrawAnsiText(HDC dc, const std::string& text, RECT* rect, UINT format) {
-    const std::wstring wide = Widen(text);
-    return DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), rect, format);
+    return DrawWideText(dc, Widen(text), rect, format);
+}
+
+int DrawWideText(HDC dc, const std::wstring& text, RECT* rect, UINT format) {
+    HGDIOBJ old = fontShows(dc, text) ? nullptr : SelectObject(dc, scalableLike(dc));
+    const int height = DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), rect, format);
+    if (old) SelectObject(dc, old);
+    return height;
 }
 
 } // namespace forms

@@ -16,5 +16,8 @@ std::string AnsiFromUtf8(const std::string& text);
 
 // DrawTextW of the text converted with the code page; `format` as for DrawText.
 int DrawAnsiText(HDC dc, const std::string& text, RECT* rect, UINT format);
+// DrawTextW in the selected font; a text with characters a bitmap font lacks is drawn in
+// the same size of a scalable face instead, since fallback faces link to scalable fonts only.
+int DrawWideText(HDC dc, const std::wstring& text, RECT* rect, UINT format);
 
 } // namespace forms

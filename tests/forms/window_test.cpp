@@ -1,11 +1,14 @@
 // The forms layer's rules on real windows under Wine: radio groups, list indices,
 // timers, gauges, flat buttons, modal runs, message dialogs and the one dispatcher.
 #include "forms/Forms.h"
+#include "forms/WideText.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 using namespace forms;
 
@@ -597,3 +600,72 @@ TEST_F(FormsTest, ClipboardRoundTrip) {
 }
 
 } // namespace
+
+// Our drawing of names: a text the window font cannot show is drawn in a face that can,
+// and an ASCII text looks exactly as the ANSI drawing made it.
+namespace {
+struct Canvas {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bmp;
+    HGDIOBJ oldBmp, oldFont;
+    std::vector<DWORD> px = std::vector<DWORD>(240 * 20);
+    explicit Canvas(const FontSpec& f) {
+        BITMAPINFO bi{};
+        bi.bmiHeader = {sizeof(BITMAPINFOHEADER), 240, -20, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        oldBmp = SelectObject(dc, bmp);
+        oldFont = SelectObject(dc, fontHandle(f));
+    }
+    ~Canvas() {
+        SelectObject(dc, oldFont);
+        SelectObject(dc, oldBmp);
+        DeleteObject(bmp);
+        DeleteDC(dc);
+    }
+    template <typename Draw>
+    std::vector<DWORD> pixels(Draw draw) {
+        RECT r{0, 0, 240, 20};
+        FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        SetBkMode(dc, TRANSPARENT);
+        draw(&r);
+        GdiFlush();
+        BITMAPINFO bi{};
+        bi.bmiHeader = {sizeof(BITMAPINFOHEADER), 240, -20, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        GetDIBits(dc, bmp, 0, 20, px.data(), &bi, DIB_RGB_COLORS);
+        return px;
+    }
+};
+} // namespace
+
+std::size_t inked(const std::vector<DWORD>& px) {
+    std::size_t n = 0;
+    for (DWORD p : px) n += (p & 0xFFFFFF) != 0xFFFFFF;
+    return n;
+}
+
+TEST(DrawnText, NamesInAnyScriptShowAndAsciiLooksAsBefore) {
+    {
+        Canvas c(FontSpec{});   // the window font of every control that shows names
+        const UINT fmt = DT_SINGLELINE | DT_NOPREFIX;
+        // Unassigned characters show as the face's box whatever the face: real names must not.
+        for (const char* name : {"日本の歌", "Ελλάδα", "Сплин"}) {
+            const std::wstring unassigned(Widen(name).size(), L'\x0378');
+            const auto boxes = c.pixels([&](RECT* r) { DrawWideText(c.dc, unassigned, r, fmt); });
+            const auto drawn = c.pixels([&](RECT* r) { DrawAnsiText(c.dc, name, r, fmt); });
+            EXPECT_TRUE(drawn != boxes) << name << ": " << inked(drawn) << " inked pixels, "
+                                        << inked(boxes) << " for the boxes";
+        }
+        // The ANSI drawing converts with the font's character set (Windows-1252), ours with the code page.
+        const std::pair<const char*, const char*> same[] = {
+            {"Add to list", "Add to list"},
+            {"C:\\Program Files\\Vexa Encoder\\", "C:\\Program Files\\Vexa Encoder\\"},
+            {"Caf\xe9 \xd1" "and\xfa", "Café Ñandú"},
+        };
+        for (const auto& [ansi, utf8] : same) {
+            const auto before = c.pixels([&](RECT* r) { DrawTextA(c.dc, ansi, -1, r, fmt); });
+            EXPECT_TRUE(c.pixels([&](RECT* r) { DrawAnsiText(c.dc, utf8, r, fmt); }) == before)
+                << utf8 << ": " << inked(before) << " inked pixels before";
+        }
+    }
+}
