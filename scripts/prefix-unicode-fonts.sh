@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Lets the prefix show names in any script: the faces the program draws with are linked to
-# Debian's fallback faces (installed by install-deps.sh), so Wine takes a character missing
-# from the face from WenQuanYi Micro Hei (CJK, Greek, Cyrillic, Latin) and then Symbola
-# (symbols and emoji). Runs once per prefix.
+# Lets the prefix show names in any script: the scalable faces the program and Wine draw with
+# are linked to Debian's fallback faces (installed by install-deps.sh), so Wine takes a
+# character missing from the face from WenQuanYi Micro Hei (CJK, Greek, Cyrillic, Latin) and
+# then Symbola (symbols and emoji). Wine links nothing to a bitmap face such as the window
+# font "MS Sans Serif"; the program draws what that lacks in Tahoma. Runs once per prefix.
 set -euo pipefail
 . "$(dirname "$0")/env.sh"
 vexa_prefix

@@ -89,7 +89,9 @@ TEST(Unicode, BrowseAddAndEncodeNamesInAnyScript) {
         ASSERT_TRUE(p.pressEncode());
         const drive::MessageBoxSeen box = drive::answerMessageBox(p.pid());
         EXPECT_EQ(box.text, "All done !!");
-        EXPECT_TRUE(drive::items(p.batchList()).empty());
+        // The lists are cleared and read again once the message is answered.
+        const std::vector<std::string> none;
+        EXPECT_EQ(waitFor(none, [&] { return drive::items(p.batchList()); }), none);
         // The file list is read again: the waves are gone when they were to be deleted.
         const bool kept = std::string(c.keep) == "Keep the file";
         const std::vector<std::string> left = kept ? kNames : std::vector<std::string>();
