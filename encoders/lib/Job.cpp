@@ -162,7 +162,7 @@ LowPlan planLow(const LowArgs& args, const WavFormat& fmt) {
 
 HighPlan planHigh(const HighArgs& args, const WavFormat& fmt) {
   HighPlan p;
-  p.mode = args.mono || fmt.channels == 1 ? ChannelMode::Mono : ChannelMode::JointStereo;
+  p.mode = args.mono || fmt.channels == 1 ? ChannelMode::Mono : ChannelMode::Stereo;
   p.inputRate = fmt.sampleRate;
   p.outputRate = layer3OutputRate(fmt.sampleRate);
   p.requestedBitrate = args.bitrate;

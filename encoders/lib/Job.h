@@ -87,7 +87,7 @@ struct LowPlan {
 LowPlan planLow(const LowArgs& args, const WavFormat& fmt);  // throws InputError
 
 struct HighPlan {
-  ChannelMode mode = ChannelMode::JointStereo;
+  ChannelMode mode = ChannelMode::Stereo;   // stereo or mono: High codes no joint stereo
   int inputRate = 0;
   int outputRate = 0;
   int requestedBitrate = 0;

@@ -154,10 +154,11 @@ TEST(Plans, MapRequestsToWhatIsCoded) {
     }
   }
   const struct { std::vector<std::string> words; WavFormat fmt; ChannelMode mode; int outRate; int bitrate; } high[] = {
-      {{"-94", "a.wav"}, stereo44, ChannelMode::JointStereo, 44100, 96},
+      {{"-94", "a.wav"}, stereo44, ChannelMode::Stereo, 44100, 96},
+      {{"-QUIT", "-128", "-M1", "a.wav"}, stereo44, ChannelMode::Stereo, 44100, 128},
       {{"-128", "-MONO", "a.wav"}, stereo44, ChannelMode::Mono, 44100, 128},
       {{"-320", "a.wav"}, mono11, ChannelMode::Mono, 16000, 160},
-      {{"-48", "a.wav"}, stereo24, ChannelMode::JointStereo, 24000, 48},
+      {{"-48", "a.wav"}, stereo24, ChannelMode::Stereo, 24000, 48},
   };
   for (const auto& c : high) {
     const HighPlan p = planHigh(parseHighArgs(c.words), c.fmt);

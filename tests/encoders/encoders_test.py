@@ -48,16 +48,20 @@ SPACED = ("h128", "l3m1")
 # Good cases: id, program, source, switches, expected (layer, mode, kbit/s, rate, channels), SNR floor (dB)
 # (about 3 dB under what was measured) and a text the console must show. High switches are the High template's; Low ones the Low template's.
 GOOD = [
-    ("h128", "high", "s44", "-QUIT -128 -PRIO=HIGHEST", (3, "joint", 128, 44100, 2), 19, "priority high"),
-    ("h320", "high", "s44", "-QUIT -320 -PRIO=HIGHEST", (3, "joint", 320, 44100, 2), 30, "320 kbit/s"),
+    ("h128", "high", "s44", "-QUIT -128 -PRIO=HIGHEST", (3, "stereo", 128, 44100, 2), 19, "priority high"),
+    ("h320", "high", "s44", "-QUIT -320 -PRIO=HIGHEST", (3, "stereo", 320, 44100, 2), 30, "320 kbit/s"),
     ("h48mono", "high", "s44", "-QUIT -48 -MONO -PRIO=HIGHEST", (3, "mono", 48, 44100, 1), 17, "mono"),
-    ("h94", "high", "s44", "-QUIT -94 -PRIO=HIGHEST", (3, "joint", 96, 44100, 2), 18, "using 96 kbit/s"),
+    ("h94", "high", "s44", "-QUIT -94 -PRIO=HIGHEST", (3, "stereo", 96, 44100, 2), 18, "using 96 kbit/s"),
     ("hmonosrc", "high", "m44", "-QUIT -128 -PRIO=HIGHEST", (3, "mono", 128, 44100, 1), 21, "16-bit PCM, mono"),
-    ("hext24", "high", "s48x24", "-QUIT -192 -PRIO=HIGHEST", (3, "joint", 192, 48000, 2), 22, "24-bit PCM"),
+    ("hext24", "high", "s48x24", "-QUIT -192 -PRIO=HIGHEST", (3, "stereo", 192, 48000, 2), 22, "24-bit PCM"),
     ("hf64", "high", "m16f64", "-QUIT -64 -PRIO=HIGHEST", (3, "mono", 64, 16000, 1), 21, "64-bit float"),
     ("h11k", "high", "m11", "-QUIT -64 -PRIO=HIGHEST", (3, "mono", 64, 16000, 1), 22, "Resampling 11025 Hz"),
-    ("hu8", "high", "s22u8", "-QUIT -96 -PRIO=HIGHEST", (3, "joint", 96, 22050, 2), 19, "8-bit PCM"),
-    ("hlayout", "high", "layout", "-QUIT -128 -PRIO=HIGHEST", (3, "joint", 128, 44100, 2), 19, "100.0%"),
+    ("hu8", "high", "s22u8", "-QUIT -96 -PRIO=HIGHEST", (3, "stereo", 96, 22050, 2), 19, "8-bit PCM"),
+    ("hlayout", "high", "layout", "-QUIT -128 -PRIO=HIGHEST", (3, "stereo", 128, 44100, 2), 19, "100.0%"),
+    # Mode switches an earlier batch of the other quality leaves on the line.
+    ("hleftm1", "high", "s44", "-QUIT -128 -M1 -PRIO=HIGHEST", (3, "stereo", 128, 44100, 2), 19, "stereo"),
+    ("hleftm3", "high", "s44", "-QUIT -128 -M3 -PRIO=HIGHEST", (3, "stereo", 128, 44100, 2), 19, "stereo"),
+    ("lleftmono", "low", "s44", "-MONO -B96 -L2", (2, "mono", 96, 44100, 1), 20, "mono"),
     ("l3m0", "low", "s44", "-M0 -B64", (3, "stereo", 128, 44100, 2), 19, "Layer III"),
     ("l3m1", "low", "s44", "-M1 -B64", (3, "joint", 128, 44100, 2), 20, "joint stereo"),
     ("l3m2", "low", "s44", "-M2 -B64", (3, "stereo", 128, 44100, 2), 19, "dual channel"),
