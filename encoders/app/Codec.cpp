@@ -5,6 +5,8 @@
 
 #include "Console.h"
 #include "Job.h"
+#include "Resampler.h"
+#include "SourceTags.h"
 #ifdef VEXA_WITH_LIBS
 #include "Backends.h"
 #endif
@@ -35,7 +37,7 @@ std::unique_ptr<StreamEncoder> makeEncoder(const LowPlan& plan) {
     return makeTwolameEncoder(s);
   }
   Layer3Settings s;
-  s.inputRate = plan.inputRate;
+  s.inputRate = plan.outputRate;  // fed already resampled
   s.outputRate = plan.outputRate;
   s.channels = plan.mode == ChannelMode::Mono ? 1 : 2;
   // LAME codes no dual-channel streams; two independent channels come closest.
@@ -77,11 +79,16 @@ int main(int argc, char** argv) {
                 plan.outputRate);
     if (plan.mode == ChannelMode::JointStereo && plan.layer == Layer::I) std::printf(", bound %d", plan.jointBound);
     std::printf("\n");
+    const SourceTags tags = readSourceTags(args.source);
+    if (!tags.fields.empty()) std::printf("Tags:   %s\n", describeTags(tags).c_str());
+    for (const std::string& w : tags.warnings) std::printf("Warning: %s\n", w.c_str());
+    RateAdapter input(reader, plan.outputRate);
     auto encoder = makeEncoder(plan);
     try {
       OutputFile out(args.output);
+      out.writeTag(tags.id3v2);
       Progress last;
-      runEncode(reader, *encoder, out, [&](const Progress& p) { last = p; });
+      runEncode(input.stream(), *encoder, out, [&](const Progress& p) { last = p; });
       out.commit();
       std::printf("Done: %s\n", progressLine(last).c_str());
     } catch (const OutputError& e) {

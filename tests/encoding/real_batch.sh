@@ -32,7 +32,7 @@ sox -n -r 44100 -b 16 -c 2 "$waves/tone880.wav" synth 1.0 sine 880 gain -6
 VEXA_REAL_DIR="Z:$(echo "$waves" | tr / '\\')" "$VEXA_WINE" "$build/tests/encoding/encoding_program_tests.exe" \
   --gtest_filter='Program.Real*'
 
-python3 - "$waves" "$here/../encoders" <<'PY'
+/usr/bin/python3 - "$waves" "$here/../encoders" <<'PY'
 import array, json, os, subprocess, sys
 root = sys.argv[1]
 sys.path.insert(0, sys.argv[2])
