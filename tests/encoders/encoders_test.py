@@ -145,9 +145,13 @@ GOOD = [
 
 
 
+# SNR floors of those rows by setting and MPEG-2 rate: about 3 dB under the weakest measured.
+EVERY_LAYER_FLOORS = {("l1", False): 23, ("l2", False): 25, ("l3", False): 19, ("hi", False): 18,
+                      ("l1", True): 39, ("l2", True): 16.5, ("l3", True): 22.5, ("hi", True): 23}
+
+
 def every_layer_rows():
-    """Each tagged or odd-rate source in every layer and in High. SNR floors: a few dB under
-    what was measured for the weakest setting."""
+    """Each tagged or odd-rate source in every layer and in High."""
     rows = []
     for sname in ("tinfo", "tid3", "tboth", "tcyr", "tjap", "tbad", "s96", "s88", "m8", "m11"):
         rate, ch = SOURCES[sname][0], SOURCES[sname][1]
@@ -164,7 +168,7 @@ def every_layer_rows():
                     kbps = 64 if ch == 1 else 128
             shows = "Resampling %d Hz to %d Hz" % (rate, out_rate) if rate != out_rate else "Tags"
             rows.append((sname + "_" + suffix, prog, sname, switches, (layer, mode, kbps, out_rate, ch),
-                         8 if mpeg2 else 12, shows))
+                         EVERY_LAYER_FLOORS[(suffix, mpeg2)], shows))
     return rows
 
 
@@ -335,6 +339,8 @@ def check_good(case, src, out, code, text, signals):
         fail(cid, "no warning about the damaged tags:\n%s" % text)
     if want_tags:
         extra += "  tags ok"
+    elif open(out, "rb").read(3) == b"ID3":
+        fail(cid, "an ID3v2 tag for a source without tags")
     print("  %-10s %-9s %-6s %3d kbit/s %5d Hz  SNR %6.2f dB (floor %4.1f) delay %4d%s" %
           (cid, "Layer " + "I" * layer, mode, kbps, rate, snr, floor, lag, extra))
 
