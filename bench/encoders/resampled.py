@@ -37,7 +37,9 @@ def run_ours(o, src, out):
 def run_pair(src, out):
     """sox resampling (its default high quality) piped into twolame, timed as one."""
     t0 = time.perf_counter()
-    subprocess.run("sox '%s' -t wav - rate 48000 | twolame --quiet -m s -b 256 - '%s'" % (src, out),
+    # twolame takes only raw samples from a pipe.
+    subprocess.run("sox '%s' -t raw -e signed -b 16 - rate 48000 | "
+                   "twolame --quiet -r -s 48000 -N 2 -m s -b 256 - '%s'" % (src, out),
                    shell=True, check=True)
     return time.perf_counter() - t0
 
@@ -61,7 +63,7 @@ def resampled_rows(o):
             best[key] = min(t, best.get(key, t))
     snr = {k: mc.snr_db(ref, mc.decode(out)[1])[0] for k, out in (("ours", ours_out), ("pair", pair_out))}
     return [("96 kHz -> Layer II 256 (48 kHz)", SECONDS / best["ours"], snr["ours"],
-             "sox rate 48000 | twolame -m s -b 256", SECONDS / best["pair"], snr["pair"])]
+             "sox rate 48000 | twolame -r -m s -b 256", SECONDS / best["pair"], snr["pair"])]
 
 
 def main():
