@@ -12,6 +12,3 @@ cmake --build "$build" --target Bladeenc codec runcases -j2 >/dev/null
 /usr/bin/python3 "$VEXA_ROOT/bench/encoders/bench.py" \
   --bladeenc "$build/encoders/Bladeenc.exe" --codec "$build/encoders/codec.exe" \
   --runner "$build/tests/encoders/runcases.exe" --work "$VEXA_BUILD/bench-encoders" "$@"
-/usr/bin/python3 "$VEXA_ROOT/bench/encoders/resampled.py" \
-  --codec "$build/encoders/codec.exe" --runner "$build/tests/encoders/runcases.exe" \
-  --work "$VEXA_BUILD/bench-encoders" "$@"
