@@ -61,8 +61,7 @@ int main(int argc, char** argv) {
     for (const std::string& w : tags.warnings) std::printf("Warning:  %s\n", w.c_str());
     RateAdapter input(reader, plan.outputRate);
     Layer3Settings s;
-    s.inputRate = plan.outputRate;  // fed already resampled
-    s.outputRate = plan.outputRate;
+    s.sampleRate = plan.outputRate;
     s.channels = plan.mode == ChannelMode::Mono ? 1 : 2;
     s.mode = plan.mode;
     s.bitrate = plan.bitrate;

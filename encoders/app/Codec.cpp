@@ -37,8 +37,7 @@ std::unique_ptr<StreamEncoder> makeEncoder(const LowPlan& plan) {
     return makeTwolameEncoder(s);
   }
   Layer3Settings s;
-  s.inputRate = plan.outputRate;  // fed already resampled
-  s.outputRate = plan.outputRate;
+  s.sampleRate = plan.outputRate;
   s.channels = plan.mode == ChannelMode::Mono ? 1 : 2;
   // LAME codes no dual-channel streams; two independent channels come closest.
   s.mode = plan.mode == ChannelMode::DualChannel ? ChannelMode::Stereo : plan.mode;

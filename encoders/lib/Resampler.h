@@ -1,7 +1,6 @@
 #pragma once
 // A sample stream at another rate, converted on the fly with libsoxr at its high quality
-// (about 20-bit precision, flat passband to 91 % of the lower Nyquist frequency): memory
-// stays the same however long the source is.
+// (20-bit precision, no audible aliasing): memory stays the same however long the source is.
 #include <memory>
 #include <vector>
 
