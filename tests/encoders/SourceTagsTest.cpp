@@ -68,6 +68,25 @@ Bytes id3(const Fields& props, bool withPicture = false) {
   return Bytes(v.begin(), v.end());
 }
 
+// An RF64 wave: the data size lives in the ds64 chunk; a LIST/INFO chunk follows the samples.
+Bytes rf64WithInfoAfterData() {
+  Bytes body = {'W', 'A', 'V', 'E'};
+  Bytes ds64;
+  for (uint64_t v : {uint64_t{0}, uint64_t{200}, uint64_t{100}}) {
+    for (int i = 0; i < 8; ++i) ds64.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  }
+  put32(ds64, 0);
+  auto add = [&](const Bytes& c) { body.insert(body.end(), c.begin(), c.end()); };
+  add(chunk("ds64", ds64));
+  add(chunk("fmt ", {1, 0, 1, 0, 0x44, 0xAC, 0, 0, 0x88, 0x58, 1, 0, 2, 0, 16, 0}));
+  add(chunk("data", Bytes(200, 0), 0xFFFFFFFFu));
+  add(info({chunk("INAM", text("Long take"))}));
+  Bytes b = {'R', 'F', '6', '4'};
+  put32(b, 0xFFFFFFFFu);
+  b.insert(b.end(), body.begin(), body.end());
+  return b;
+}
+
 struct Parsed {
   Fields fields;
   int pictures = 0;
@@ -120,6 +139,7 @@ TEST(SourceTags, CarriesInfoAndId3ChunksIntoAnId3v2Tag) {
        {{"TITLE", cyrillic}, {"ARTIST", japanese}}, 0},
       {"Japanese in id3", wave({chunk("id3 ", id3({{"TITLE", japanese}}))}), {{"TITLE", japanese}}, 0},
       {"Latin-1 INFO", wave({info({chunk("INAM", text("Caf\xE9"))})}), {{"TITLE", "Caf\xC3\xA9"}}, 0},
+      {"RF64, INFO after the samples", rf64WithInfoAfterData(), {{"TITLE", "Long take"}}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
