@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Benchmark of the two encoders (under Wine) against the native lame and twolame programs:
-# speed and SNR side by side on the same 60 s stereo music-like WAV. Not part of the tests.
+# speed and SNR side by side on the same 60 s stereo music-like WAV; then the resampled case
+# (96 kHz to Layer II) against sox piped into twolame. Not part of the tests.
 set -euo pipefail
 . "$(dirname "$0")/../../scripts/env.sh"
 trap vexa_cleanup EXIT
