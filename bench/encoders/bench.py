@@ -38,12 +38,7 @@ def main():
     ap.add_argument("--repeat", type=int, default=2)
     ap.add_argument("--skip-resampled", action="store_true", help="leave out the 96 kHz case")
     o = ap.parse_args()
-    os.makedirs(o.work, exist_ok=True)
-    src = os.path.join(o.work, "music.wav")
-    print("Making %d s of stereo music-like sound ..." % SECONDS, flush=True)
-    x = mc.music_like(RATE, 2, SECONDS)
-    open(src, "wb").write(mc.wav_bytes(x, RATE))
-    _, ref = mc.decode(src)
+    src, ref = mc.music_source(o.work, "music.wav", RATE, SECONDS)
 
     def ours_line(i, prog, switches, ext):
         if prog == "high":
