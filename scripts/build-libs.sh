@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Builds static libmp3lame and libtwolame for one mingw triple from Debian's source
-# packages into $VEXA_BUILD/deps/<triple> (include/ and lib/). A no-op once built.
+# Builds static libmp3lame, libtwolame, TagLib and libsoxr for one mingw triple from Debian's
+# source packages into $VEXA_BUILD/deps/<triple> (include/ and lib/). A no-op once built;
+# a deps folder from before TagLib and libsoxr gets only what it lacks.
 # Sources come through a private apt configuration under build/: the machine's own
 # apt setup is read (to derive deb-src lines) but never changed.
 set -euo pipefail
 triple=${1:?usage: build-libs.sh <mingw triple>}
 . "$(dirname "$0")/env.sh"
 prefix=$VEXA_BUILD/deps/$triple
-stamp=$prefix/.built-lame-twolame-1
+stamp=$prefix/.built-lame-twolame-taglib-soxr-2
 [ -f "$stamp" ] && exit 0
 
 apt_root=$VEXA_BUILD/apt
@@ -64,8 +65,6 @@ fetch() { # package -> prints the unpacked source directory
 }
 
 jobs=2
-lame_src=$(fetch lame)
-twolame_src=$(fetch twolame)
 
 build_one() { # srcdir name configure-args... ; builds out of tree
   local src=$1 name=$2; shift 2
@@ -76,16 +75,48 @@ build_one() { # srcdir name configure-args... ; builds out of tree
   echo "$b"
 }
 
-echo "build-libs: building libmp3lame for $triple" >&2
-b=$(build_one "$lame_src" lame --disable-frontend --disable-decoder --disable-gtktest)
-make -C "$b" -j"$jobs" >"$b/make.log" 2>&1 || { tail -30 "$b/make.log" >&2; exit 1; }
-make -C "$b/libmp3lame" install >/dev/null
-make -C "$b/include" install >/dev/null
+if [ ! -f "$prefix/lib/libmp3lame.a" ]; then
+  echo "build-libs: building libmp3lame for $triple" >&2
+  b=$(build_one "$(fetch lame)" lame --disable-frontend --disable-decoder --disable-gtktest)
+  make -C "$b" -j"$jobs" >"$b/make.log" 2>&1 || { tail -30 "$b/make.log" >&2; exit 1; }
+  make -C "$b/libmp3lame" install >/dev/null
+  make -C "$b/include" install >/dev/null
+fi
 
-echo "build-libs: building libtwolame for $triple" >&2
-b=$(build_one "$twolame_src" twolame --disable-sndfile)
-make -C "$b/libtwolame" -j"$jobs" >"$b/make.log" 2>&1 || { tail -30 "$b/make.log" >&2; exit 1; }
-make -C "$b/libtwolame" install >/dev/null
+if [ ! -f "$prefix/lib/libtwolame.a" ]; then
+  echo "build-libs: building libtwolame for $triple" >&2
+  b=$(build_one "$(fetch twolame)" twolame --disable-sndfile)
+  make -C "$b/libtwolame" -j"$jobs" >"$b/make.log" 2>&1 || { tail -30 "$b/make.log" >&2; exit 1; }
+  make -C "$b/libtwolame" install >/dev/null
+fi
+
+cmake_one() { # srcdir name cmake-args... ; configures, builds and installs out of tree
+  local src=$1 name=$2; shift 2
+  local b=$VEXA_BUILD/deps-build/$triple/$name
+  rm -rf "$b"; mkdir -p "$b"
+  cmake -S "$src" -B "$b" -DCMAKE_TOOLCHAIN_FILE="$VEXA_ROOT/cmake/mingw-${triple%%-*}.cmake" \
+      -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF "$@" \
+      >"$b/configure.log" 2>&1 || { tail -30 "$b/configure.log" >&2; exit 1; }
+  cmake --build "$b" -j"$jobs" >"$b/make.log" 2>&1 || { tail -30 "$b/make.log" >&2; exit 1; }
+  cmake --install "$b" >/dev/null
+}
+
+if [ ! -f "$prefix/lib/libtag.a" ]; then
+  echo "build-libs: building TagLib for $triple" >&2
+  taglib_src=$(fetch taglib)
+  # Debian's patch includes <utf8/checked.h> from its own package; the cross compiler
+  # gets the copy the source carries under that name.
+  utf8_inc=$VEXA_BUILD/deps-build/$triple/utf8cpp
+  mkdir -p "$utf8_inc/utf8" && cp "$taglib_src"/3rdparty/utf8-cpp/*.h "$utf8_inc/utf8/"
+  cmake_one "$taglib_src" taglib -DCMAKE_CXX_FLAGS="-I$utf8_inc" -DWITH_ZLIB=OFF -DBUILD_TESTING=OFF -DBUILD_EXAMPLES=OFF \
+    -DBUILD_BINDINGS=OFF -DENABLE_STATIC_RUNTIME=OFF
+fi
+
+if [ ! -f "$prefix/lib/libsoxr.a" ]; then
+  echo "build-libs: building libsoxr for $triple" >&2
+  cmake_one "$(fetch libsoxr)" soxr -DWITH_OPENMP=OFF -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF \
+    -DWITH_LSR_BINDINGS=OFF -DWITH_VR32=OFF
+fi
 
 touch "$stamp"
 echo "build-libs: done, $prefix" >&2

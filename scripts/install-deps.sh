@@ -19,6 +19,8 @@ PKGS=(
   pulseaudio pulseaudio-utils
   sox ffmpeg mpg123 lame twolame python3-numpy
   dpkg-dev autoconf automake libtool
+  libsoxr-dev
+  libtag1-dev
   # Fallback faces for names in any script under Wine (scripts/prefix-unicode-fonts.sh)
   fonts-wqy-microhei
   fonts-symbola

@@ -10,14 +10,15 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "encoders"))
 import mpegcheck as mc  # noqa: E402
+from resampled import resampled_rows  # noqa: E402
 
 SECONDS = 60
 RATE = 44100
 
-# (label, ours: ("high"|"low", switches, ext), native command or None)
+# (label, ours: ("high"|"low", switches, ext), native command or None). High codes stereo frames.
 ROWS = [
-    ("High 128", ("high", "-QUIT -128 -PRIO=HIGHEST", "mp3"), ["lame", "--quiet", "-b", "128", "-h"]),
-    ("High 320", ("high", "-QUIT -320 -PRIO=HIGHEST", "mp3"), ["lame", "--quiet", "-b", "320", "-h"]),
+    ("High 128", ("high", "-QUIT -128 -PRIO=HIGHEST", "mp3"), ["lame", "--quiet", "-b", "128", "-h", "-m", "s"]),
+    ("High 320", ("high", "-QUIT -320 -PRIO=HIGHEST", "mp3"), ["lame", "--quiet", "-b", "320", "-h", "-m", "s"]),
     ("Low Layer III 128", ("low", "-M1 -B64", "mp3"), ["lame", "--quiet", "-b", "128", "-q", "7"]),
     ("Low Layer III 256", ("low", "-M1 -B128", "mp3"), ["lame", "--quiet", "-b", "256", "-q", "7"]),
     ("Low Layer II 128", ("low", "-M1 -B64 -L2", "mp2"), ["twolame", "--quiet", "-m", "j", "-b", "128"]),
@@ -35,13 +36,9 @@ def main():
     ap.add_argument("--runner", required=True)
     ap.add_argument("--work", required=True)
     ap.add_argument("--repeat", type=int, default=2)
+    ap.add_argument("--skip-resampled", action="store_true", help="leave out the 96 kHz case")
     o = ap.parse_args()
-    os.makedirs(o.work, exist_ok=True)
-    src = os.path.join(o.work, "music.wav")
-    print("Making %d s of stereo music-like sound ..." % SECONDS, flush=True)
-    x = mc.music_like(RATE, 2, SECONDS)
-    open(src, "wb").write(mc.wav_bytes(x, RATE))
-    _, ref = mc.decode(src)
+    src, ref = mc.music_source(o.work, "music.wav", RATE, SECONDS)
 
     def ours_line(i, prog, switches, ext):
         if prog == "high":
@@ -97,6 +94,8 @@ def main():
             row[4] = mc.snr_db(ref, mc.decode(nout)[1])[0]
             row[5] = native[0] + " " + " ".join(native[2:])
         table.append(row)
+    if not o.skip_resampled:
+        table += resampled_rows(o, run_ours)
 
     print()
     print("| setting | ours: speed | ours: SNR | native program | native: speed | native: SNR | speed ratio | SNR difference |")
@@ -109,7 +108,8 @@ def main():
                   (label, sp, snr, cmd, nsp, nsnr, sp / nsp, snr - nsnr))
     print()
     print("Speed: seconds of audio per second of wall time, best of %d rounds (ours and native alternate); "
-          "ours include the start of a Wine process." % o.repeat)
+          "ours include the start of a Wine process. The 96 kHz row's SNR is against the source brought "
+          "to 48 kHz by sox rate -v." % o.repeat)
 
 
 if __name__ == "__main__":

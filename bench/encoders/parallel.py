@@ -35,12 +35,7 @@ def main():
     ap.add_argument("--work", required=True)
     ap.add_argument("--repeat", type=int, default=3)
     o = ap.parse_args()
-    os.makedirs(o.work, exist_ok=True)
-    src = os.path.join(o.work, "music120.wav")
-    print("Making %d s of stereo music-like sound ..." % SECONDS, flush=True)
-    x = mc.music_like(RATE, 2, SECONDS)
-    open(src, "wb").write(mc.wav_bytes(x, RATE))
-    _, ref = mc.decode(src)
+    src, ref = mc.music_source(o.work, "music120.wav", RATE, SECONDS)
 
     def run_ours(out, switches, workers, source=src):
         """Wall seconds and peak working set (MiB) of one codec process started as the program starts it."""

@@ -14,8 +14,8 @@ class LameEncoder : public StreamEncoder {
     g_ = lame_init();
     if (!g_) throw InputError("cannot start the Layer III encoder");
     lame_set_num_channels(g_, s.channels);
-    lame_set_in_samplerate(g_, s.inputRate);
-    lame_set_out_samplerate(g_, s.outputRate);
+    lame_set_in_samplerate(g_, s.sampleRate);
+    lame_set_out_samplerate(g_, s.sampleRate);
     lame_set_brate(g_, s.bitrate);
     lame_set_VBR(g_, vbr_off);
     MPEG_mode m = JOINT_STEREO;
@@ -31,7 +31,7 @@ class LameEncoder : public StreamEncoder {
     if (lame_init_params(g_) < 0) {
       lame_close(g_);
       throw InputError("the Layer III encoder refused " + std::to_string(s.bitrate) + " kbit/s at " +
-                       std::to_string(s.outputRate) + " Hz");
+                       std::to_string(s.sampleRate) + " Hz");
     }
   }
   ~LameEncoder() override { lame_close(g_); }

@@ -7,8 +7,7 @@
 namespace vexa::enc {
 
 struct Layer3Settings {
-  int inputRate = 44100;
-  int outputRate = 44100;
+  int sampleRate = 44100;                    // of the samples fed and of the stream: we resample first
   int channels = 2;                          // channels fed to the encoder
   ChannelMode mode = ChannelMode::JointStereo;
   int bitrate = 128;

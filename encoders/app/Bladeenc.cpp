@@ -8,6 +8,8 @@
 #include "Backends.h"
 #include "Console.h"
 #include "Job.h"
+#include "Resampler.h"
+#include "SourceTags.h"
 
 using namespace vexa::enc;
 
@@ -55,9 +57,12 @@ int main(int argc, char** argv) {
                   plan.outputRate, plan.bitrate);
     }
     if (plan.outputRate != plan.inputRate) std::printf("Resampling %d Hz to %d Hz\n", plan.inputRate, plan.outputRate);
+    const SourceTags tags = readSourceTags(args.source);
+    if (!tags.fields.empty()) std::printf("Tags:     %s\n", describeTags(tags).c_str());
+    for (const std::string& w : tags.warnings) std::printf("Warning:  %s\n", w.c_str());
+    RateAdapter input(reader, plan.outputRate);
     Layer3Settings s;
-    s.inputRate = plan.inputRate;
-    s.outputRate = plan.outputRate;
+    s.sampleRate = plan.outputRate;
     s.channels = plan.mode == ChannelMode::Mono ? 1 : 2;
     s.mode = plan.mode;
     s.bitrate = plan.bitrate;
@@ -66,16 +71,17 @@ int main(int argc, char** argv) {
     Progress last;
     try {
       OutputFile out(output);
-      runEncode(reader, *encoder, out, [&](const Progress& p) {
+      out.writeTag(tags.id3v2);
+      runEncode(input.stream(), *encoder, out, [&](const Progress& p) {
         last = p;
         std::printf("\r%s", progressLine(p).c_str());
         std::fflush(stdout);
       });
       out.commit();
       std::printf("\nDone:     %s of audio in %s (%.1fx real time), %llu bytes\n",
-                  formatDuration(static_cast<double>(last.framesDone) / plan.inputRate).c_str(),
+                  formatDuration(static_cast<double>(last.framesDone) / plan.outputRate).c_str(),
                   formatDuration(last.elapsed).c_str(),
-                  last.elapsed > 0 ? static_cast<double>(last.framesDone) / plan.inputRate / last.elapsed : 0.0,
+                  last.elapsed > 0 ? static_cast<double>(last.framesDone) / plan.outputRate / last.elapsed : 0.0,
                   static_cast<unsigned long long>(out.size()));
     } catch (const OutputError& e) {
       std::printf("\n");

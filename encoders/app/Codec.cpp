@@ -6,8 +6,10 @@
 
 #include "Console.h"
 #include "Job.h"
+#include "ChannelAdapter.h"
 #include "ParallelEncode.h"
-#include "WavFrames.h"
+#include "Resampler.h"
+#include "SourceTags.h"
 #ifdef VEXA_WITH_LIBS
 #include "Backends.h"
 #endif
@@ -42,8 +44,7 @@ std::unique_ptr<StreamEncoder> makeEncoder(const LowPlan& plan, uint64_t firstFr
     return makeTwolameEncoder(s);
   }
   Layer3Settings s;
-  s.inputRate = plan.inputRate;
-  s.outputRate = plan.outputRate;
+  s.sampleRate = plan.outputRate;
   s.channels = plan.mode == ChannelMode::Mono ? 1 : 2;
   // LAME codes no dual-channel streams; two independent channels come closest.
   s.mode = plan.mode == ChannelMode::DualChannel ? ChannelMode::Stereo : plan.mode;
@@ -99,11 +100,16 @@ int main(int argc, char** argv) {
                 plan.outputRate);
     if (plan.mode == ChannelMode::JointStereo && plan.layer == Layer::I) std::printf(", bound %d", plan.jointBound);
     std::printf("\n");
+    const SourceTags tags = readSourceTags(args.source);
+    if (!tags.fields.empty()) std::printf("Tags:   %s\n", describeTags(tags).c_str());
+    for (const std::string& w : tags.warnings) std::printf("Warning: %s\n", w.c_str());
+    RateAdapter input(reader, plan.outputRate);
     const StretchPlan stretches = stretchPlan(plan);
     if (plan.layer != Layer::III) std::printf("Workers: %d\n", stretches.workers);
     auto encoder = makeEncoder(plan);
     try {
       OutputFile out(args.output);
+      out.writeTag(tags.id3v2);
       Progress last;
       auto report = [&](const Progress& p) {
         last = p;
@@ -112,9 +118,9 @@ int main(int argc, char** argv) {
         lineOpen = true;
       };
       if (plan.layer == Layer::III) {
-        runEncode(reader, *encoder, out, report);
+        runEncode(input.stream(), *encoder, out, report);
       } else {
-        WavFrames frames(reader, encoder->channels());
+        ChannelAdapter frames(input.stream(), encoder->channels());
         encodeInStretches(frames, [&](uint64_t first) { return makeEncoder(plan, first); }, stretches,
                           [&](const uint8_t* data, size_t size) { out.write(data, size); }, report);
       }

@@ -89,6 +89,9 @@ HighArgs parseHighArgs(const std::vector<std::string>& words) {
       const std::string u = upper(w.substr(1));
       if (u == "QUIT") { a.quit = true; continue; }
       if (u == "MONO") { a.mono = true; continue; }
+      // The program leaves the quick codec's mode switch on a High line after a Low batch;
+      // High knows only stereo and -MONO, so the switch carries nothing here.
+      if (u.size() == 2 && u[0] == 'M' && u[1] >= '0' && u[1] <= '3') continue;
       if (u.compare(0, 5, "PRIO=") == 0) {
         const std::string p = u.substr(5);
         if (p == "HIGHEST") a.priority = Priority::Highest;
@@ -126,6 +129,8 @@ LowArgs parseLowArgs(const std::vector<std::string>& words) {
       const int value = parseNumber(u.substr(1), 3);
       if (kind == 'M' && value >= 0 && value <= 3 && u.size() == 2) {
         a.mode = static_cast<ChannelMode>(value);
+      } else if (u == "MONO") {  // the High line's mono switch, which the program may leave here
+        a.mode = ChannelMode::Mono;
       } else if (kind == 'B' && value > 0) {
         if (value < 8 || value > 448) throw UsageError("bitrate switch " + w + " out of range (8 to 448)");
         a.rateSwitch = value;

@@ -21,7 +21,7 @@ std::vector<std::string> splitCommandLine(const std::string& commandLine);
 
 enum class Priority { Unchanged, Lowest, Lower, Normal, Higher, Highest };
 
-// Bladeenc.exe -QUIT -128 [-MONO] -PRIO=HIGHEST "source" [>> file]
+// Bladeenc.exe -QUIT -128 [-MONO] -PRIO=HIGHEST "source" [>> file]; -M0 to -M3 are ignored
 struct HighArgs {
   std::string source;
   int bitrate = 128;      // kbit/s as asked; mapped to an allowed rate when encoding
@@ -31,7 +31,7 @@ struct HighArgs {
 };
 HighArgs parseHighArgs(const std::vector<std::string>& words);
 
-// Codec.exe "source" "output" -M1 -B64 -N16 -L2
+// Codec.exe "source" "output" -M1 -B64 -N16 -L2; -MONO is -M3
 struct LowArgs {
   std::string source;
   std::string output;

@@ -6,7 +6,7 @@
 
 #include "Layer1Encoder.h"
 #include "OnePass.h"
-#include "WavFrames.h"
+#include "ChannelAdapter.h"
 
 namespace vexa::enc {
 
@@ -44,10 +44,16 @@ void OutputFile::write(const uint8_t* data, size_t size) {
   }
 }
 
+void OutputFile::writeTag(const std::vector<uint8_t>& tag) {
+  write(tag.data(), tag.size());
+  streamStart_ = size_;
+}
+
 void OutputFile::overwriteStart(const std::vector<uint8_t>& data) {
-  if (data.empty() || data.size() > size_) return;
+  if (data.empty() || data.size() > size_ - streamStart_) return;
   errno = 0;
-  if (std::fflush(f_) != 0 || std::fseek(f_, 0, SEEK_SET) != 0 ||
+  // Tags stay far below 2 GB, so the plain seek reaches the stream's start.
+  if (std::fflush(f_) != 0 || std::fseek(f_, static_cast<long>(streamStart_), SEEK_SET) != 0 ||
       std::fwrite(data.data(), 1, data.size(), f_) != data.size() || std::fseek(f_, 0, SEEK_END) != 0) {
     fail("cannot write the output file");
   }
@@ -96,21 +102,12 @@ std::unique_ptr<StreamEncoder> makeLayer1Encoder(int sampleRate, ChannelMode mod
   return std::make_unique<OwnLayer1>(c);
 }
 
-void runEncode(WavReader& reader, StreamEncoder& encoder, OutputFile& out,
+void runEncode(SampleStream& reader, StreamEncoder& encoder, OutputFile& out,
                const std::function<void(const Progress&)>& report) {
-  WavFrames frames(reader, encoder.channels());
+  ChannelAdapter frames(reader, encoder.channels());
   encodeOnePass(frames, encoder, [&](const uint8_t* data, size_t size) { out.write(data, size); }, report);
   out.overwriteStart(encoder.finalHeader());
 }
-
-namespace {
-
-std::string rateList(Layer layer) {
-  return layer == Layer::III ? "" : " (" + std::string(layerName(layer)) +
-                                        " takes 16, 22.05, 24, 32, 44.1 or 48 kHz)";
-}
-
-} // namespace
 
 LowPlan planLow(const LowArgs& args, const WavFormat& fmt) {
   LowPlan p;
@@ -118,13 +115,7 @@ LowPlan planLow(const LowArgs& args, const WavFormat& fmt) {
   p.mode = args.mode;
   p.inputRate = fmt.sampleRate;
   p.jointBound = args.jointBound;
-  if (args.layer == Layer::III) {
-    p.outputRate = layer3OutputRate(fmt.sampleRate);
-  } else if (isStandardRate(fmt.sampleRate)) {
-    p.outputRate = fmt.sampleRate;
-  } else {
-    throw InputError("sample rate " + std::to_string(fmt.sampleRate) + " Hz is not supported" + rateList(args.layer));
-  }
+  p.outputRate = args.layer == Layer::III ? layer3OutputRate(fmt.sampleRate) : layer12OutputRate(fmt.sampleRate);
   p.requestedBitrate = args.totalBitrate();
   p.bitrate = nearestAllowedBitrate(p.layer, p.outputRate, p.mode, p.requestedBitrate);
   return p;
@@ -132,7 +123,7 @@ LowPlan planLow(const LowArgs& args, const WavFormat& fmt) {
 
 HighPlan planHigh(const HighArgs& args, const WavFormat& fmt) {
   HighPlan p;
-  p.mode = args.mono || fmt.channels == 1 ? ChannelMode::Mono : ChannelMode::JointStereo;
+  p.mode = args.mono || fmt.channels == 1 ? ChannelMode::Mono : ChannelMode::Stereo;
   p.inputRate = fmt.sampleRate;
   p.outputRate = layer3OutputRate(fmt.sampleRate);
   p.requestedBitrate = args.bitrate;

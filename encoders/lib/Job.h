@@ -11,6 +11,7 @@
 
 #include "Args.h"
 #include "RateTables.h"
+#include "SampleStream.h"
 #include "WavReader.h"
 
 namespace vexa::enc {
@@ -36,6 +37,9 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
   void write(const uint8_t* data, size_t size);     // throws OutputError
+  // A tag in front of the stream: written first, and the stream starts after it.
+  void writeTag(const std::vector<uint8_t>& tag);   // throws OutputError
+  // Writes over the first bytes of the stream (after the tag) once it is complete.
   void overwriteStart(const std::vector<uint8_t>& data);
   void commit();
   uint64_t size() const { return size_; }
@@ -46,6 +50,7 @@ class OutputFile {
   std::string target_, temp_;
   std::FILE* f_ = nullptr;
   uint64_t size_ = 0;
+  uint64_t streamStart_ = 0;
 };
 
 class StreamEncoder {
@@ -70,10 +75,10 @@ struct Progress {
   double elapsed = 0;   // seconds
 };
 
-// Reads the whole source, adapts its channels to the encoder (a mono source feeds both
+// Reads the whole stream, adapts its channels to the encoder (a mono source feeds both
 // channels, a stereo source is mixed down for a mono encoder), writes the stream.
 // `report` is called now and then, and once at the end.
-void runEncode(WavReader& reader, StreamEncoder& encoder, OutputFile& out,
+void runEncode(SampleStream& reader, StreamEncoder& encoder, OutputFile& out,
                const std::function<void(const Progress&)>& report);
 
 // What the quick codec will code for a request and a source.
@@ -86,16 +91,16 @@ struct LowPlan {
   int bitrate = 0;           // total kbit/s, an allowed one
   int jointBound = 16;
 };
-LowPlan planLow(const LowArgs& args, const WavFormat& fmt);  // throws InputError
+LowPlan planLow(const LowArgs& args, const WavFormat& fmt);
 
 struct HighPlan {
-  ChannelMode mode = ChannelMode::JointStereo;
+  ChannelMode mode = ChannelMode::Stereo;   // stereo or mono: High codes no joint stereo
   int inputRate = 0;
   int outputRate = 0;
   int requestedBitrate = 0;
   int bitrate = 0;
 };
-HighPlan planHigh(const HighArgs& args, const WavFormat& fmt);  // throws InputError
+HighPlan planHigh(const HighArgs& args, const WavFormat& fmt);
 
 std::string describeFormat(const WavFormat& fmt);      // "16-bit PCM, stereo, 44100 Hz"
 std::string formatDuration(double seconds);            // "1:02.5"

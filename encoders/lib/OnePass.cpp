@@ -5,7 +5,7 @@
 
 namespace vexa::enc {
 
-ProgressClock::ProgressClock(const ProgressReport& report, const FrameSource& src)
+ProgressClock::ProgressClock(const ProgressReport& report, const SampleStream& src)
     : report_(report), start_(Clock::now()), last_(start_) {
   p_.framesTotal = src.frames();
   p_.sampleRate = src.sampleRate();
@@ -30,7 +30,7 @@ void ProgressClock::send(uint64_t framesDone, Clock::time_point now) {
   report_(p_);
 }
 
-void encodeOnePass(FrameSource& src, StreamEncoder& encoder, const ByteSink& write, const ProgressReport& report) {
+void encodeOnePass(SampleStream& src, StreamEncoder& encoder, const ByteSink& write, const ProgressReport& report) {
   if (encoder.channels() != src.channels()) throw std::logic_error("the encoder codes another channel count");
   ProgressClock clock(report, src);
   constexpr size_t kBlock = 4608;

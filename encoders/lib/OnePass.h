@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "FrameSource.h"
+#include "SampleStream.h"
 #include "Job.h"
 
 namespace vexa::enc {
@@ -15,7 +15,7 @@ using ProgressReport = std::function<void(const Progress&)>;
 // Passes progress on at most every quarter second, and once at the end.
 class ProgressClock {
  public:
-  ProgressClock(const ProgressReport& report, const FrameSource& src);
+  ProgressClock(const ProgressReport& report, const SampleStream& src);
   void nowAndThen(uint64_t framesDone);
   void end(uint64_t framesDone);
 
@@ -28,6 +28,6 @@ class ProgressClock {
 };
 
 // Codes all of `src` with `encoder`, its finish included, into `write`.
-void encodeOnePass(FrameSource& src, StreamEncoder& encoder, const ByteSink& write, const ProgressReport& report);
+void encodeOnePass(SampleStream& src, StreamEncoder& encoder, const ByteSink& write, const ProgressReport& report);
 
 } // namespace vexa::enc

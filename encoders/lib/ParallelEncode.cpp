@@ -19,7 +19,7 @@ constexpr size_t kCodeChunkFrames = 16;     // coded frames between progress cou
 constexpr auto kWakeEvery = std::chrono::milliseconds(250);  // to pass progress on
 
 // Reads up to n frames; fewer only at the end of the source.
-size_t readFull(FrameSource& src, float* dst, size_t n) {
+size_t readFull(SampleStream& src, float* dst, size_t n) {
   const size_t ch = static_cast<size_t>(src.channels());
   size_t done = 0;
   while (done < n) {
@@ -177,7 +177,7 @@ int machineWorkers() {
   return static_cast<int>(std::clamp(cores, 1u, static_cast<unsigned>(kMaxWorkers)));
 }
 
-void encodeInStretches(FrameSource& src, const StretchEncoderFactory& make, const StretchPlan& plan,
+void encodeInStretches(SampleStream& src, const StretchEncoderFactory& make, const StretchPlan& plan,
                        const ByteSink& write, const std::function<void(const Progress&)>& report) {
   if (plan.frameSamples <= 0) throw std::invalid_argument("frame length must be positive");
   const Coding coding{make, src.channels(), static_cast<size_t>(plan.frameSamples)};

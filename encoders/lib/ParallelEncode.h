@@ -35,7 +35,7 @@ int machineWorkers();
 // Codes `src` with encoders from `make` and passes the stream to `write` in order.
 // `report` is called now and then from the calling thread, and once at the end. Any
 // failure (in a worker, the source or `write`) stops the encode and is thrown here.
-void encodeInStretches(FrameSource& src, const StretchEncoderFactory& make, const StretchPlan& plan,
+void encodeInStretches(SampleStream& src, const StretchEncoderFactory& make, const StretchPlan& plan,
                        const ByteSink& write, const ProgressReport& report);
 
 } // namespace vexa::enc

@@ -44,8 +44,19 @@ const char* modeName(ChannelMode mode) {
 bool isMpeg1Rate(int r) { return r == 32000 || r == 44100 || r == 48000; }
 bool isMpeg2Rate(int r) { return r == 16000 || r == 22050 || r == 24000; }
 
+namespace {
+const int kRates[] = {16000, 22050, 24000, 32000, 44100, 48000};
+} // namespace
+
+int layer12OutputRate(int inputRate) {
+  int best = kRates[0];
+  for (int r : kRates) {
+    if (r <= inputRate) best = r;
+  }
+  return best;
+}
+
 int layer3OutputRate(int inputRate) {
-  static const int kRates[] = {16000, 22050, 24000, 32000, 44100, 48000};
   int best = kRates[0];
   for (int r : kRates) {
     if (std::abs(r - inputRate) <= std::abs(best - inputRate)) best = r;

@@ -17,8 +17,12 @@ bool isMpeg1Rate(int sampleRate);
 bool isMpeg2Rate(int sampleRate);
 inline bool isStandardRate(int sampleRate) { return isMpeg1Rate(sampleRate) || isMpeg2Rate(sampleRate); }
 
+// The rate Layers I and II are coded at: the highest standard rate not above the input rate
+// (as much of the source's bandwidth as the stream can carry), the lowest below them all.
+int layer12OutputRate(int inputRate);
+
 // The standard rate Layer III is coded at for an input rate: the rate itself when it is one,
-// else the nearest standard rate (LAME resamples).
+// else the nearest standard rate.
 int layer3OutputRate(int inputRate);
 
 // Total bitrates (kbit/s) a stream of this layer, sample rate and mode may carry, ascending.

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "SampleStream.h"
+
 namespace vexa::enc {
 
 // Input the program cannot use; the text is the reason ("not a WAV file", ...).
@@ -64,15 +66,17 @@ struct WavFormat {
   int blockAlign = 0;     // bytes per frame (all channels)
 };
 
-class WavReader {
+class WavReader : public SampleStream {
  public:
   // Reads the header up to the start of the samples; throws InputError.
   explicit WavReader(ByteSource& src);
   const WavFormat& format() const { return format_; }
+  int channels() const override { return format_.channels; }
+  int sampleRate() const override { return format_.sampleRate; }
   // Sample frames the data holds (as far as the file really goes).
-  uint64_t frames() const { return frames_; }
+  uint64_t frames() const override { return frames_; }
   // Reads up to `maxFrames` frames as interleaved floats in [-1, 1]; 0 at the end.
-  size_t read(float* dst, size_t maxFrames);
+  size_t read(float* dst, size_t maxFrames) override;
 
  private:
   ByteSource& src_;

@@ -36,6 +36,10 @@ TEST(HighArgs, TakesTheHighQualityLines) {
       {{"-94", "z.wav", ">>C:\\hmm.txt"}, "z.wav", 94, false, Priority::Unchanged},
       {{"a.wav"}, "a.wav", 128, false, Priority::Unchanged},
       {{">", "out.txt", "b.wav"}, "b.wav", 128, false, Priority::Unchanged},
+      // The quick codec's mode switch left on the line by an earlier Low batch.
+      {{"-QUIT", "-128", "-M1", "-PRIO=HIGHEST", "j.wav", ">>", "C:\\hmm.txt"}, "j.wav", 128, false, Priority::Highest},
+      {{"-QUIT", "-64", "-m2", "d.wav"}, "d.wav", 64, false, Priority::Unchanged},
+      {{"-M0", "-M3", "-96", "s.wav"}, "s.wav", 96, false, Priority::Unchanged},
   };
   for (const Case& c : cases) {
     const HighArgs a = parseHighArgs(c.words);
@@ -58,6 +62,9 @@ TEST(HighArgs, RefusesWhatItDoesNotKnow) {
       {{"-PRIO=URGENT", "a.wav"}, "unknown priority"},
       {{"-", "a.wav"}, "more than one source"},
       {{""}, "empty source"},
+      {{"-M4", "a.wav"}, "unknown switch \"-M4\""},
+      {{"-M", "a.wav"}, "unknown switch"},
+      {{"-M10", "a.wav"}, "unknown switch"},
   };
   for (const Case& c : cases) {
     try {
@@ -79,6 +86,9 @@ TEST(LowArgs, TakesTheLowQualityLines) {
       {{"a.wav", "a.mpg", "-m1", "-b24", "-n4", "-l1"}, ChannelMode::JointStereo, 24, 48, 4, Layer::I},
       {{"-N8", "a.wav", "-M1", "a.mp3", "-L3", "-B112"}, ChannelMode::JointStereo, 112, 224, 8, Layer::III},
       {{"a.wav", "b"}, ChannelMode::Stereo, 64, 128, 16, Layer::III},
+      // High's mono switch left on the line: mono, like -M3.
+      {{"a.wav", "a.mp3", "-MONO", "-B96"}, ChannelMode::Mono, 96, 96, 16, Layer::III},
+      {{"a.wav", "a.mp2", "-mono", "-B64", "-L2"}, ChannelMode::Mono, 64, 64, 16, Layer::II},
   };
   for (const Case& c : cases) {
     const LowArgs a = parseLowArgs(c.words);
@@ -104,6 +114,7 @@ TEST(LowArgs, RefusesWhatItDoesNotKnow) {
       {{"a.wav", "b.mp3", "-B999"}, "out of range"},
       {{"a.wav", "b.mp3", "-Bx"}, "unknown switch"},
       {{"a.wav", "b.mp3", "-QUIT"}, "unknown switch"},
+      {{"a.wav", "b.mp3", "-MONOX"}, "unknown switch"},
       {{"a.wav"}, "no output file"},
       {{"-M1"}, "no source and output"},
       {{"a.wav", "b.mp3", "c"}, "unexpected argument"},

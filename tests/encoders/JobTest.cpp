@@ -90,6 +90,23 @@ TEST(OutputFile, AppearsOnlyWhenCommitted) {
   std::remove(target.c_str());
 }
 
+// A tag goes in front; the encoder's closing header lands on the stream's first bytes, not on the tag.
+TEST(OutputFile, HeaderGoesOverTheStreamAfterTheTag) {
+  const std::string target = testing::TempDir() + "vexa_tagged.bin";
+  const auto file = wav16(1, {1, 2, 3});
+  MemorySource src(file.data(), file.size());
+  WavReader reader(src);
+  Recorder enc(1);
+  {
+    OutputFile out(target);
+    out.writeTag({'I', 'D', '3', 0});
+    runEncode(reader, enc, out, nullptr);
+    out.commit();
+  }
+  EXPECT_EQ(contents(target), std::string("ID3\0Hxx!", 8));
+  std::remove(target.c_str());
+}
+
 TEST(OutputFile, MissingFolderIsReported) {
   EXPECT_THROW(OutputFile(testing::TempDir() + "no/such/dir/out.mp3"), OutputError);
 }
@@ -145,19 +162,24 @@ TEST(Plans, MapRequestsToWhatIsCoded) {
     EXPECT_EQ(p.outputRate, c.outRate) << c.words[3];
     EXPECT_EQ(p.bitrate, c.bitrate) << c.words[3];
   }
-  for (const char* layer : {"-L1", "-L2"}) {
-    try {
-      planLow(parseLowArgs({"a", "b", layer}), mono11);
-      ADD_FAILURE() << "11025 Hz accepted for " << layer;
-    } catch (const InputError& e) {
-      EXPECT_NE(std::string(e.what()).find("11025 Hz"), std::string::npos) << e.what();
-    }
+  // Layers I and II resample a rate they do not have; Layer III keeps the nearest rate.
+  const struct { int in; int layer1and2; int layer3; } rates[] = {
+      {96000, 48000, 48000}, {88200, 48000, 48000}, {8000, 16000, 16000}, {11025, 16000, 16000},
+      {12000, 16000, 16000}, {64000, 48000, 48000}, {30000, 24000, 32000}, {44100, 44100, 44100},
+  };
+  for (const auto& r : rates) {
+    const WavFormat f{WavFormat::Encoding::Pcm, 2, r.in, 16, 4};
+    EXPECT_EQ(planLow(parseLowArgs({"a", "b", "-L1"}), f).outputRate, r.layer1and2) << r.in;
+    EXPECT_EQ(planLow(parseLowArgs({"a", "b", "-L2"}), f).outputRate, r.layer1and2) << r.in;
+    EXPECT_EQ(planLow(parseLowArgs({"a", "b"}), f).outputRate, r.layer3) << r.in;
+    EXPECT_EQ(planHigh(parseHighArgs({"a"}), f).outputRate, r.layer3) << r.in;
   }
   const struct { std::vector<std::string> words; WavFormat fmt; ChannelMode mode; int outRate; int bitrate; } high[] = {
-      {{"-94", "a.wav"}, stereo44, ChannelMode::JointStereo, 44100, 96},
+      {{"-94", "a.wav"}, stereo44, ChannelMode::Stereo, 44100, 96},
+      {{"-QUIT", "-128", "-M1", "a.wav"}, stereo44, ChannelMode::Stereo, 44100, 128},
       {{"-128", "-MONO", "a.wav"}, stereo44, ChannelMode::Mono, 44100, 128},
       {{"-320", "a.wav"}, mono11, ChannelMode::Mono, 16000, 160},
-      {{"-48", "a.wav"}, stereo24, ChannelMode::JointStereo, 24000, 48},
+      {{"-48", "a.wav"}, stereo24, ChannelMode::Stereo, 24000, 48},
   };
   for (const auto& c : high) {
     const HighPlan p = planHigh(parseHighArgs(c.words), c.fmt);

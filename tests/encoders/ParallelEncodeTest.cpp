@@ -18,7 +18,7 @@ using namespace vexa::enc;
 namespace {
 
 // Interleaved samples from memory; counts what was read.
-class PcmSource : public FrameSource {
+class PcmSource : public SampleStream {
  public:
   PcmSource(std::vector<float> pcm, int channels, int rate = 44100)
       : pcm_(std::move(pcm)), ch_(channels), rate_(rate) {}

@@ -68,3 +68,11 @@ TEST(RateTables, Layer3CodesTheNearestStandardRate) {
                                        {96000, 48000}, {88200, 48000}, {37800, 32000}, {40000, 44100}};
   for (const auto& c : cases) EXPECT_EQ(layer3OutputRate(c.first), c.second) << c.first;
 }
+
+TEST(RateTables, LayersOneAndTwoKeepAsMuchBandwidthAsTheyCan) {
+  const std::pair<int, int> cases[] = {
+      {96000, 48000}, {88200, 48000}, {48000, 48000}, {47999, 44100}, {44100, 44100}, {32000, 32000},
+      {31999, 24000}, {22050, 22050}, {16000, 16000}, {15999, 16000}, {11025, 16000}, {8000, 16000},
+  };
+  for (const auto& c : cases) EXPECT_EQ(layer12OutputRate(c.first), c.second) << c.first;
+}

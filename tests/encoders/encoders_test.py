@@ -24,6 +24,39 @@ SECONDS = 2.0
 FRAME = {1: 384, 2: 1152, 3: 1152}
 DELAY = {1: 481, 2: 481, 3: 1105}
 
+# Tags of the tagged sources (INFO item or ffprobe key -> text) and what ffprobe must read back.
+TAGS_INFO = {"INAM": "Info Title", "IART": "Info Artist", "IPRD": "Info Album", "ICRD": "2001",
+             "IGNR": "Jazz", "ICMT": "From INFO", "ITRK": "4"}
+TAGS_ID3 = {"title": "Id3 Title", "artist": "Id3 Artist"}
+TAGS_CYRILLIC = {"INAM": "\u041f\u0435\u0441\u043d\u044f", "IART": "\u0413\u0440\u0443\u043f\u043f\u0430"}
+TAGS_JAPANESE = {"title": "\u65e5\u672c\u306e\u6b4c", "artist": "\u6b4c\u624b"}
+TAG_KEYS = ("title", "artist", "album", "date", "genre", "comment", "track")
+INFO_KEYS = {"INAM": "title", "IART": "artist", "IPRD": "album", "ICRD": "date", "IGNR": "genre",
+             "ICMT": "comment", "ITRK": "track"}
+
+
+def info_as_probe(items):
+    return {INFO_KEYS[k]: v for k, v in items.items()}
+
+
+EXPECTED_TAGS = {
+    "tinfo": info_as_probe(TAGS_INFO),
+    "tid3": TAGS_ID3,
+    "tboth": dict(info_as_probe(TAGS_INFO), **TAGS_ID3),   # the ID3v2 tag wins, INFO fills in
+    "tcyr": info_as_probe(TAGS_CYRILLIC),
+    "tjap": TAGS_JAPANESE,
+    "tbad": {"title": "Kept"},
+    "layout": {"title": "song", "comment": "ab"},
+}
+# Settings every tagged and odd-rate source is encoded with: id suffix, program, switches,
+# expected (layer, mode, kbit/s) and channels at the output rate.
+EVERY_LAYER = [
+    ("l1", "low", "-M0 -B128 -L1", (1, "stereo", 256)),
+    ("l2", "low", "-M0 -B128 -L2", (2, "stereo", 256)),
+    ("l3", "low", "-M0 -B64", (3, "stereo", 128)),
+    ("hi", "high", "-QUIT -128 -PRIO=HIGHEST", (3, "stereo", 128)),
+]
+
 # Sources: name -> (rate, channels, sample format, extras)
 SOURCES = {
     "s44": (44100, 2, "pcm16", {}),
@@ -39,6 +72,18 @@ SOURCES = {
     "layout": (44100, 2, "pcm16", {"chunks_before": [(b"LIST", b"INFOINAM\x05\0\0\0song\0\0"), (b"odd ", b"abc")],
                                    "chunks_after": [(b"LIST", b"INFOICMT\x03\0\0\0ab\0\0"), (b"id3 ", b"x")]}),
     "grown": (44100, 2, "pcm16", {"grow": True}),
+    # Rates MPEG audio does not have.
+    "s88": (88200, 2, "pcm24", {}),
+    "m8": (8000, 1, "pcm16", {}),
+    # Titles in a LIST/INFO chunk, an ID3v2 tag in an "id3 " chunk, both, other scripts, damage.
+    "tinfo": (44100, 2, "pcm16", {"chunks_after": [(b"LIST", mc.info_list(TAGS_INFO))]}),
+    "tid3": (44100, 2, "pcm16", {"chunks_after": [(b"id3 ", mc.id3v23(TAGS_ID3))]}),
+    "tboth": (44100, 2, "pcm16", {"chunks_before": [(b"LIST", mc.info_list(TAGS_INFO))],
+                                  "chunks_after": [(b"ID3 ", mc.id3v23(TAGS_ID3))]}),
+    "tcyr": (48000, 2, "pcm16", {"chunks_before": [(b"LIST", mc.info_list(TAGS_CYRILLIC))]}),
+    "tjap": (96000, 2, "pcm16", {"chunks_after": [(b"id3 ", mc.id3v23(TAGS_JAPANESE))]}),
+    "tbad": (44100, 1, "pcm16", {"chunks_before": [(b"LIST", mc.info_list({"INAM": "Kept", "ICMT": "c" * 100000})),
+                                                   (b"id3 ", b"rubbish")]}),
     "big": (44100, 2, "pcm16", {"big": True}),
 }
 
@@ -48,16 +93,20 @@ SPACED = ("h128", "l3m1")
 # Good cases: id, program, source, switches, expected (layer, mode, kbit/s, rate, channels), SNR floor (dB)
 # (about 3 dB under what was measured) and a text the console must show. High switches are the High template's; Low ones the Low template's.
 GOOD = [
-    ("h128", "high", "s44", "-QUIT -128 -PRIO=HIGHEST", (3, "joint", 128, 44100, 2), 19, "priority high"),
-    ("h320", "high", "s44", "-QUIT -320 -PRIO=HIGHEST", (3, "joint", 320, 44100, 2), 30, "320 kbit/s"),
+    ("h128", "high", "s44", "-QUIT -128 -PRIO=HIGHEST", (3, "stereo", 128, 44100, 2), 19, "priority high"),
+    ("h320", "high", "s44", "-QUIT -320 -PRIO=HIGHEST", (3, "stereo", 320, 44100, 2), 30, "320 kbit/s"),
     ("h48mono", "high", "s44", "-QUIT -48 -MONO -PRIO=HIGHEST", (3, "mono", 48, 44100, 1), 17, "mono"),
-    ("h94", "high", "s44", "-QUIT -94 -PRIO=HIGHEST", (3, "joint", 96, 44100, 2), 18, "using 96 kbit/s"),
+    ("h94", "high", "s44", "-QUIT -94 -PRIO=HIGHEST", (3, "stereo", 96, 44100, 2), 18, "using 96 kbit/s"),
     ("hmonosrc", "high", "m44", "-QUIT -128 -PRIO=HIGHEST", (3, "mono", 128, 44100, 1), 21, "16-bit PCM, mono"),
-    ("hext24", "high", "s48x24", "-QUIT -192 -PRIO=HIGHEST", (3, "joint", 192, 48000, 2), 22, "24-bit PCM"),
+    ("hext24", "high", "s48x24", "-QUIT -192 -PRIO=HIGHEST", (3, "stereo", 192, 48000, 2), 22, "24-bit PCM"),
     ("hf64", "high", "m16f64", "-QUIT -64 -PRIO=HIGHEST", (3, "mono", 64, 16000, 1), 21, "64-bit float"),
     ("h11k", "high", "m11", "-QUIT -64 -PRIO=HIGHEST", (3, "mono", 64, 16000, 1), 22, "Resampling 11025 Hz"),
-    ("hu8", "high", "s22u8", "-QUIT -96 -PRIO=HIGHEST", (3, "joint", 96, 22050, 2), 19, "8-bit PCM"),
-    ("hlayout", "high", "layout", "-QUIT -128 -PRIO=HIGHEST", (3, "joint", 128, 44100, 2), 19, "100.0%"),
+    ("hu8", "high", "s22u8", "-QUIT -96 -PRIO=HIGHEST", (3, "stereo", 96, 22050, 2), 19, "8-bit PCM"),
+    ("hlayout", "high", "layout", "-QUIT -128 -PRIO=HIGHEST", (3, "stereo", 128, 44100, 2), 19, "100.0%"),
+    # Mode switches an earlier batch of the other quality leaves on the line.
+    ("hleftm1", "high", "s44", "-QUIT -128 -M1 -PRIO=HIGHEST", (3, "stereo", 128, 44100, 2), 19, "stereo"),
+    ("hleftm3", "high", "s44", "-QUIT -128 -M3 -PRIO=HIGHEST", (3, "stereo", 128, 44100, 2), 19, "stereo"),
+    ("lleftmono", "low", "s44", "-MONO -B96 -L2", (2, "mono", 96, 44100, 1), 20, "mono"),
     ("l3m0", "low", "s44", "-M0 -B64", (3, "stereo", 128, 44100, 2), 19, "Layer III"),
     ("l3m1", "low", "s44", "-M1 -B64", (3, "joint", 128, 44100, 2), 20, "joint stereo"),
     ("l3m2", "low", "s44", "-M2 -B64", (3, "stereo", 128, 44100, 2), 19, "dual channel"),
@@ -94,6 +143,37 @@ GOOD = [
     ("l1big", "low", "big", "-M0 -B128 -L1", (1, "stereo", 256, 44100, 2), 24, "Layer I,"),
 ]
 
+
+
+# SNR floors of those rows by setting and MPEG-2 rate: about 3 dB under the weakest measured.
+EVERY_LAYER_FLOORS = {("l1", False): 23, ("l2", False): 25, ("l3", False): 19, ("hi", False): 18,
+                      ("l1", True): 39, ("l2", True): 16.5, ("l3", True): 22.5, ("hi", True): 23}
+
+
+def every_layer_rows():
+    """Each tagged or odd-rate source in every layer and in High."""
+    rows = []
+    for sname in ("tinfo", "tid3", "tboth", "tcyr", "tjap", "tbad", "s96", "s88", "m8", "m11"):
+        rate, ch = SOURCES[sname][0], SOURCES[sname][1]
+        for suffix, prog, switches, (layer, mode, kbps) in EVERY_LAYER:
+            out_rate = mc.layer12_rate(rate) if layer in (1, 2) else mc.nearest_rate(rate)
+            mpeg2 = out_rate < 32000
+            if ch == 1:
+                mode, kbps = "mono", (kbps // 2 if prog == "low" else kbps)
+                switches = switches.replace("-M0", "-M3")
+            if mpeg2:  # the MPEG-2 rates carry at most 256 (Layer I) or 160 kbit/s
+                kbps = min(kbps, 256 if layer == 1 else 160)
+                if prog == "low":
+                    switches = switches.replace("-B128", "-B64")
+                    kbps = 64 if ch == 1 else 128
+            shows = "Resampling %d Hz to %d Hz" % (rate, out_rate) if rate != out_rate else "Tags"
+            rows.append((sname + "_" + suffix, prog, sname, switches, (layer, mode, kbps, out_rate, ch),
+                         EVERY_LAYER_FLOORS[(suffix, mpeg2)], shows))
+    return rows
+
+
+GOOD += every_layer_rows()
+
 # Bad inputs: id, program, source kind, switches, exit code, texts the message must hold.
 BAD = [
     ("bnotwav", "low", "notwav", "-M0 -B64", 1, ["not a WAV file"]),
@@ -105,8 +185,6 @@ BAD = [
     ("bdirsrc", "high", "dir", "-QUIT -128 -PRIO=HIGHEST", 1, ["cannot"]),
     ("boutdir", "low", "outdir", "-M0 -B64 -L1", 1, ["cannot create the output file"]),
     ("bfull", "low", "full", "-M0 -B192 -L1", 1, ["disk full"]),
-    ("brate1", "low", "rate", "-M0 -B64 -L1", 1, ["11025 Hz", "Layer I"]),
-    ("brate2", "low", "rate", "-M0 -B64 -L2", 1, ["11025 Hz", "Layer II"]),
     ("bswhigh", "high", "ok", "-QUIT -FAST -PRIO=HIGHEST", 2, ["unknown switch \"-FAST\""]),
     ("bswlow", "low", "ok", "-M0 -X9", 2, ["unknown switch \"-X9\""]),
     ("bmp3src", "high", "mp3name", "-QUIT -128 -PRIO=HIGHEST", 1, ["is the source itself"]),
@@ -253,8 +331,42 @@ def check_good(case, src, out, code, text, signals):
             fail(cid, "mpg123: SNR %.2f dB below %.1f dB" % (snr2, floor))
         if agree < 50:
             fail(cid, "ffmpeg and mpg123 disagree (%.1f dB)" % agree)
+    want_tags = EXPECTED_TAGS.get(sname, {})
+    got_tags = mc.probe_tags(out)
+    if {k: got_tags.get(k) for k in TAG_KEYS if k in got_tags or k in want_tags} != want_tags:
+        fail(cid, "tags %r, expected %r" % (got_tags, want_tags))
+    if sname in ("tbad", "layout") and "Warning:" not in text:
+        fail(cid, "no warning about the damaged tags:\n%s" % text)
+    if want_tags:
+        extra += "  tags ok"
+    elif open(out, "rb").read(3) == b"ID3":
+        fail(cid, "an ID3v2 tag for a source without tags")
     print("  %-10s %-9s %-6s %3d kbit/s %5d Hz  SNR %6.2f dB (floor %4.1f) delay %4d%s" %
           (cid, "Layer " + "I" * layer, mode, kbps, rate, snr, floor, lag, extra))
+
+
+# Programs and switches that bring the 96 kHz two-tone source to 48 kHz.
+ALIAS = [("alias_l3", "low", "-M3 -B320"), ("alias_hi", "high", "-QUIT -320 -MONO -PRIO=HIGHEST"),
+         ("alias_l2", "low", "-M3 -B192 -L2")]
+
+
+def check_alias(cid, out, result):
+    code, text = result
+    if code != 0 or not os.path.exists(out):
+        return fail(cid, "exit code %d: %s" % (code, text.strip()))
+    rate, x = mc.decode(out, "ffmpeg")
+    x = x[rate // 2:rate // 2 + 32768, 0]
+    spec = np.abs(np.fft.rfft(x * np.hanning(len(x)))) ** 2
+    freq = np.fft.rfftfreq(len(x), 1.0 / rate)
+
+    def power(f):
+        return spec[(freq > f - 40) & (freq < f + 40)].sum()
+
+    below = 10 * np.log10(power(1000) / max(power(18000), 1e-30))
+    # The resampler we use leaves it 150 dB down before coding; LAME's own left it about 40 dB down.
+    if rate != 48000 or below < 80:
+        fail(cid, "%d Hz, the 30 kHz tone folded to 18 kHz only %.1f dB under the 1 kHz tone" % (rate, below))
+    print("  %-10s 18 kHz alias %.1f dB under the 1 kHz tone" % (cid, below))
 
 
 _resampled = {}
@@ -365,6 +477,23 @@ def main():
             lines[cid] = runner.low_line(src, out, switches)
         plan[cid] = (case, src, out, sha(src) if os.path.isfile(src) else None)
 
+    # A 30 kHz tone in a 96 kHz source must be gone at 48 kHz, not folded down to 18 kHz.
+    alias_src = os.path.join(work, "alias96.wav")
+    if not opts.native:
+        tones = np.stack([0.4 * np.sin(2 * np.pi * f * np.arange(96000 * 2) / 96000) for f in (1000, 30000)], 1)
+        open(alias_src, "wb").write(mc.wav_bytes(tones.sum(axis=1, keepdims=True) / 2, 96000))
+        for cid, prog, switches in ALIAS:
+            d = os.path.join(work, cid)
+            os.makedirs(d)
+            src = os.path.join(d, "alias96.wav")
+            shutil.copy(alias_src, src)
+            if prog == "high":
+                lines[cid] = runner.high_line(switches, src)
+                plan[cid] = src[:-3] + "mp3"
+            else:
+                plan[cid] = os.path.join(d, "alias.mp" + ("2" if "-L2" in switches else "3"))
+                lines[cid] = runner.low_line(src, plan[cid], switches)
+
     hmm = None
     if not opts.native:
         hmm = os.path.join(os.environ["WINEPREFIX"], "drive_c", "hmm.txt")
@@ -385,6 +514,11 @@ def main():
             continue
         code, text = results[cid]
         check_good(case, src, out, code, text, signals)
+
+    if not opts.native:
+        print("Tones above the new rate's band (%d):" % len(ALIAS))
+        for cid, _, _ in ALIAS:
+            check_alias(cid, plan[cid], results[cid])
 
     print("Bad inputs (%d):" % len(bad))
     for case in bad:

@@ -226,5 +226,59 @@ def music_like(rate, channels, seconds, seed=1):
     return np.stack([x[:n] for x in out], axis=1)
 
 
+STANDARD_RATES = [16000, 22050, 24000, 32000, 44100, 48000]
+
+
+def layer12_rate(rate):
+    """Layers I and II: the highest standard rate not above the source's, the lowest below them all."""
+    return max([r for r in STANDARD_RATES if r <= rate] or [16000])
+
+
+def nearest_rate(rate):
+    """Layer III: the nearest standard rate, ties going up."""
+    return min(reversed(STANDARD_RATES), key=lambda r: abs(r - rate))
+
+
+def info_list(items):
+    """The payload of a LIST chunk of type INFO: item id -> text (UTF-8)."""
+    out = b"INFO"
+    for iid, text in items.items():
+        body = text.encode("utf-8") + b"\0"
+        out += iid.encode("ascii") + struct.pack("<I", len(body)) + body + (b"\0" if len(body) % 2 else b"")
+    return out
+
+
+ID3_FRAMES = {"title": "TIT2", "artist": "TPE1", "album": "TALB", "date": "TYER", "genre": "TCON", "track": "TRCK"}
+
+
+def id3v23(fields):
+    """An ID3v2.3 tag with UTF-16 text frames: ffprobe key -> text."""
+    frames = b""
+    for key, text in fields.items():
+        body = b"\x01" + text.encode("utf-16")
+        frames += ID3_FRAMES[key].encode("ascii") + struct.pack(">IH", len(body), 0) + body
+    n = len(frames)
+    size = bytes([(n >> 21) & 127, (n >> 14) & 127, (n >> 7) & 127, n & 127])
+    return b"ID3\x03\x00\x00" + size + frames
+
+
+def probe_tags(path):
+    """The container-level tags ffprobe reads, keys in lower case."""
+    import json
+    out = subprocess.run(["ffprobe", "-v", "error", "-show_format", "-of", "json", path],
+                         capture_output=True, check=True).stdout
+    tags = json.loads(out.decode("utf-8")).get("format", {}).get("tags", {})
+    return {k.lower(): v for k, v in tags.items()}
+
+
 def to_wine_path(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def music_source(work, name, rate, seconds):
+    """Writes `seconds` of stereo music-like sound to work/name; returns its path and its decode."""
+    os.makedirs(work, exist_ok=True)
+    path = os.path.join(work, name)
+    print("Making %d s of stereo music-like sound ..." % seconds, flush=True)
+    open(path, "wb").write(wav_bytes(music_like(rate, 2, seconds), rate))
+    return path, decode(path)[1]

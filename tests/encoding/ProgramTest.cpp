@@ -63,11 +63,31 @@ TEST(Program, LowBatchEndsWithAllDoneAndExitsWithZero) {
 
 // The whole road with the real encoders: run by real_batch.sh, which makes the waves,
 // installs the encoders and decodes every output on the Linux side afterwards.
-TEST(Program, RealEncodersEveryQualityAndLayer) {
+namespace {
+
+// The folder real_batch.sh made the waves in, with a trailing backslash; empty otherwise.
+std::string realDir() {
     char folder[MAX_PATH];
     const DWORD n = GetEnvironmentVariableA("VEXA_REAL_DIR", folder, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH) GTEST_SKIP() << "run by real_batch.sh";
-    const std::string dir = std::string(folder) + "\\";
+    return n == 0 || n >= MAX_PATH ? std::string() : std::string(folder) + "\\";
+}
+
+// Both tones of real_batch.sh encoded into `out` with the settings as they stand.
+void encodeBothTones(Program& p, const std::string& dir, const std::string& out) {
+    ASSERT_TRUE(CreateDirectoryA(out.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    ASSERT_TRUE(p.addEntry(dir, "tone440.wav"));
+    ASSERT_TRUE(p.addEntry(dir, "tone880.wav"));
+    ASSERT_TRUE(p.setOutputDir(out));
+    ASSERT_TRUE(p.pressEncode());
+    const drive::MessageBoxSeen box = drive::answerMessageBox(p.pid());
+    EXPECT_EQ(box.text, "All done !!");
+}
+
+} // namespace
+
+TEST(Program, RealEncodersEveryQualityAndLayer) {
+    const std::string dir = realDir();
+    if (dir.empty()) GTEST_SKIP() << "run by real_batch.sh";
     struct Case {
         const char* name;
         const char* quality;
@@ -84,8 +104,6 @@ TEST(Program, RealEncodersEveryQualityAndLayer) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string out = dir + c.name + "\\";
-        ASSERT_TRUE(CreateDirectoryA(out.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
         Program p;
         ASSERT_NE(p.main(), nullptr);
         ASSERT_TRUE(p.choose("Low (quick)"));  // the layer and mode radios are enabled in Low only
@@ -93,13 +111,27 @@ TEST(Program, RealEncodersEveryQualityAndLayer) {
         ASSERT_TRUE(p.choose(c.mode));
         ASSERT_TRUE(p.choose(c.quality));
         ASSERT_TRUE(p.chooseBitrate(c.bits));
-        ASSERT_TRUE(p.addEntry(dir, "tone440.wav"));
-        ASSERT_TRUE(p.addEntry(dir, "tone880.wav"));
-        ASSERT_TRUE(p.setOutputDir(out));
-        ASSERT_TRUE(p.pressEncode());
-        const drive::MessageBoxSeen box = drive::answerMessageBox(p.pid());
-        EXPECT_EQ(box.text, "All done !!");
+        encodeBothTones(p, dir, dir + c.name + "\\");
         PostMessageA(p.main(), WM_CLOSE, 0, 0);
         EXPECT_EQ(p.exitCode(), 0);
     }
+}
+
+// A Low batch in Joint Stereo, then High in the same run: Joint Stereo stays checked, so
+// the High line carries the Low batch's " -M1" and the High encoder must take it.
+TEST(Program, RealLowJointStereoThenHighInOneRun) {
+    const std::string dir = realDir();
+    if (dir.empty()) GTEST_SKIP() << "run by real_batch.sh";
+    Program p;
+    ASSERT_NE(p.main(), nullptr);
+    ASSERT_TRUE(p.choose("Low (quick)"));
+    ASSERT_TRUE(p.choose("Layer II"));
+    ASSERT_TRUE(p.choose("Joint Stereo"));
+    ASSERT_TRUE(p.chooseBitrate(6));
+    ASSERT_TRUE(CreateDirectoryA((dir + "then-high").c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    encodeBothTones(p, dir, dir + "then-high\\low-l2-joint\\");
+    ASSERT_TRUE(p.choose("High (slow)"));
+    encodeBothTones(p, dir, dir + "then-high\\high-left-m1\\");
+    PostMessageA(p.main(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(p.exitCode(), 0);
 }

@@ -19,25 +19,26 @@ sox -n -r 44100 -b 16 -c 2 "$waves/tone440.wav" synth 1.0 sine 440 gain -6
 sox -n -r 44100 -b 16 -c 2 "$waves/tone880.wav" synth 1.0 sine 880 gain -6
 
 VEXA_REAL_DIR="Z:$(echo "$waves" | tr / '\\')" "$VEXA_WINE" "$build/tests/encoding/encoding_program_tests.exe" \
-  --gtest_filter=Program.RealEncodersEveryQualityAndLayer
+  --gtest_filter='Program.Real*'
 
-python3 - "$waves" "$here" <<'PY'
-import sys
+/usr/bin/python3 - "$waves" "$here/../encoders" "$here" <<'PY'
+import os, sys
 root = sys.argv[1]
-sys.path.insert(0, sys.argv[2])
+sys.path[:0] = [sys.argv[2], sys.argv[3]]
 import decoded
-# case: (extension, layer, mode or None for "two channels, encoder's choice", kbit/s)
+import mpegcheck as mc
+# case: (extension, layer, mode, kbit/s)
 cases = {
-    "high-stereo-128": ("mp3", 3, None, 128),
+    "high-stereo-128": ("mp3", 3, 0, 128),
     "high-mono-64": ("mp3", 3, 3, 64),
     "low-l1-stereo-192": ("mpg", 1, 0, 192),
     "low-l2-joint-128": ("mp2", 2, 1, 128),
     "low-l2-dual-192": ("mp2", 2, 2, 192),
     "low-l3-mono-128": ("mp3", 3, 3, 128),
+    # One program run: Low in Joint Stereo, then High with Joint Stereo still checked.
+    "then-high/low-l2-joint": ("mp2", 2, 1, 128),
+    "then-high/high-left-m1": ("mp3", 3, 0, 128),
 }
-BITRATES = {1: [0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448],
-            2: [0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384],
-            3: [0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320]}
 failed = 0
 def fail(msg):
     global failed
@@ -46,22 +47,21 @@ def fail(msg):
 for name, (ext, layer, mode, kbit) in cases.items():
     for tone in (440, 880):
         path = f"{root}/{name}/tone{tone}.{ext}"
-        try:
-            data = open(path, "rb").read()
-        except OSError:
+        if not os.path.isfile(path):
             fail(f"{path}: missing"); continue
-        i = data.find(b"\xff")
-        while i >= 0 and not (i + 1 < len(data) and data[i + 1] & 0xE0 == 0xE0):
-            i = data.find(b"\xff", i + 1)
-        if i < 0:
-            fail(f"{path}: no frame"); continue
-        h = int.from_bytes(data[i:i + 4], "big")
-        got_layer, got_mode = 4 - ((h >> 17) & 3), (h >> 6) & 3
-        got_kbit, got_rate = BITRATES[got_layer][(h >> 12) & 15], [44100, 48000, 32000, 0][(h >> 10) & 3]
+        try:
+            frames = mc.walk(path)
+        except mc.StreamError as e:
+            fail(f"{path}: {e}"); continue
+        got_layer, got_kbit, got_rate = frames[0]["layer"], frames[0]["bitrate"], frames[0]["rate"]
+        got_mode = mc.MODES.index(frames[0]["mode"])
         if (got_layer, got_kbit, got_rate) != (layer, kbit, 44100):
             fail(f"{path}: layer {got_layer} {got_kbit} kbit/s {got_rate} Hz, want {layer} {kbit} 44100")
-        if (mode is None and got_mode == 3) or (mode is not None and got_mode != mode):
-            fail(f"{path}: mode {got_mode}, want {mode}")
+        # Joint stereo may fall back to plain stereo frame by frame; every other mode holds throughout.
+        allowed = {mode, 0} if mode == 1 else {mode}
+        modes = {mc.MODES.index(f["mode"]) for f in frames}
+        if got_mode != mode or not modes <= allowed:
+            fail(f"{path}: modes {sorted(modes)}, want {mode}")
         stream = decoded.probe(path)
         if stream.get("codec_name") != f"mp{layer}":
             fail(f"{path}: ffprobe says {stream}")
