@@ -9,6 +9,8 @@
 # compared. Aim: A/B <= 1.10. Under Wine a new console costs a process of its own
 # (about 1 s here), so A/B mostly measures that; A/C is what the program adds itself
 # (status dialog, file checks).
+# BASELINE=<path of another vexa.exe>: that program runs the same batch in each round too
+# (say the program before a change), so both are compared with the same scripts.
 set -euo pipefail
 . "$(dirname "$0")/../../scripts/env.sh"
 rounds=${ROUNDS:-2}
@@ -60,17 +62,40 @@ script_run() {
 }
 best() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b < a + 0) ? b : a }'; }
 
-a_best="" b_best="" c_best=""
-for r in $(seq 1 "$rounds"); do
+# Seconds the program (this tree's, or the one named) takes for the batch, its outputs checked.
+program_run() {
   rm -f "$work/out"/*
-  a=$("$VEXA_WINE" "$VEXA_WIN_BUILD/bench/batch/bench_batch_driver.exe" "$wav" $count "$out" | tr -d '\r')
-  [ "$(ls "$work/out" | wc -l)" = $count ] || { echo "program run: outputs missing"; exit 1; }
+  local t
+  t=$("$VEXA_WINE" "$VEXA_WIN_BUILD/bench/batch/bench_batch_driver.exe" "$wav" $count "$out" "$@" | tr -d '\r')
+  [ "$(ls "$work/out" | wc -l)" = $count ] || { echo "program run $*: outputs missing" >&2; exit 1; }
+  echo "$t"
+}
+baseline_exe=""
+if [ -n "${BASELINE:-}" ]; then
+  baseline_exe=$work/baseline/vexa.exe
+  mkdir -p "$work/baseline"
+  cp "$BASELINE" "$baseline_exe"
+fi
+
+a_best="" b_best="" c_best="" d_best=""
+for r in $(seq 1 "$rounds"); do
+  a=$(program_run)
   b=$(script_run "$work/batch.bat")
   c=$(script_run "$work/consoles.bat")
-  printf 'round %d: program %.2f s, plain script %.2f s, script with consoles %.2f s\n' "$r" "$a" "$b" "$c"
+  printf 'round %d: program %.2f s, plain script %.2f s, script with consoles %.2f s' "$r" "$a" "$b" "$c"
+  if [ -n "$baseline_exe" ]; then
+    d=$(program_run "$(win "$baseline_exe")")
+    printf ', baseline program %.2f s' "$d"
+    d_best=$(best "$d_best" "$d")
+  fi
+  printf '\n'
   a_best=$(best "$a_best" "$a"); b_best=$(best "$b_best" "$b"); c_best=$(best "$c_best" "$c")
 done
-awk -v a="$a_best" -v b="$b_best" -v c="$c_best" 'BEGIN {
+awk -v a="$a_best" -v b="$b_best" -v c="$c_best" -v d="$d_best" 'BEGIN {
   printf "best: program %.2f s, plain script %.2f s, script with consoles %.2f s\n", a, b, c
   printf "program / plain script: %.3f (aim <= 1.10)\n", a / b
-  printf "program / script with consoles: %.3f\n", a / c }'
+  printf "program / script with consoles: %.3f\n", a / c
+  if (d != "") {
+    printf "baseline program / script with consoles: %.3f\n", d / c
+    printf "program / baseline program: %.3f\n", a / d
+  } }'

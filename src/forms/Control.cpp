@@ -240,8 +240,26 @@ bool Control::reflect(UINT, WPARAM, LPARAM, LRESULT&) {
     return false;
 }
 
-// What every window of ours does alike: its own cursor and its popup menu.
+// Keys, mouse clicks, button clicks and commands. The system gives a disabled form none
+// of them; when one arrives all the same, code or another program sent it.
+static bool isInput(UINT msg) {
+    return (msg >= WM_KEYFIRST && msg <= WM_KEYLAST) || (msg >= WM_LBUTTONDOWN && msg <= WM_MBUTTONDBLCLK) ||
+           (msg >= WM_XBUTTONDOWN && msg <= WM_XBUTTONDBLCLK) || msg == BM_CLICK || msg == WM_COMMAND;
+}
+
+static bool formDisabled(HWND h) {
+    HWND root = GetAncestor(h, GA_ROOT);
+    return root && !IsWindowEnabled(root);
+}
+
+// What every window of ours does alike: no input while its form is disabled (a modal run
+// or a long command holds it: a click sent to Encode must not start a second batch
+// inside the first), its own cursor and its popup menu.
 static bool commonMessage(Control* c, UINT msg, WPARAM wp, LPARAM lp, LRESULT& r) {
+    if (isInput(msg) && formDisabled(c->Handle())) {
+        r = 0;
+        return true;
+    }
     if (msg == WM_GETFONT) {        // our own classes answer with the font they paint with
         r = reinterpret_cast<LRESULT>(fontHandle(c->Font()));
         return true;

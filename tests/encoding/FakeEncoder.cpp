@@ -147,4 +147,15 @@ InstalledEncoders::~InstalledEncoders() {
     }
 }
 
+KeepOptionsFile::KeepOptionsFile() : path_(winDir() + "KORVEX.INI"), had_(exists(path_)) {
+    if (had_) saved_ = readFile(path_);
+}
+
+KeepOptionsFile::~KeepOptionsFile() {
+    if (had_)
+        writeFile(path_, saved_);
+    else
+        DeleteFileA(path_.c_str());
+}
+
 } // namespace fake

@@ -45,11 +45,6 @@ BOOL CALLBACK topVisit(HWND h, LPARAM p) {
     return TRUE;
 }
 
-HWND listIn(HWND main, const char* group) {
-    HWND g = findChild(main, [&](HWND h) { return text(h) == group; });
-    return g ? findChild(g, [](HWND h) { return className(h) == "ListBox"; }) : nullptr;
-}
-
 } // namespace
 
 std::string programPath() {
@@ -78,6 +73,11 @@ HWND findChild(HWND parent, const std::function<bool(HWND)>& want) {
     return ctx.found;
 }
 
+HWND listIn(HWND main, const char* group) {
+    HWND g = findChild(main, [&](HWND h) { return text(h) == group; });
+    return g ? findChild(g, [](HWND h) { return className(h) == "ListBox"; }) : nullptr;
+}
+
 HWND waitForWindow(DWORD pid, const std::function<bool(HWND)>& want, int pollMs, DWORD timeoutMs) {
     const DWORD end = GetTickCount() + timeoutMs;
     do {
@@ -102,10 +102,9 @@ MessageBoxSeen answerMessageBox(DWORD pid, int pollMs, DWORD timeoutMs) {
     return seen;
 }
 
-Program::Program() {
+Program::Program(const std::string& path) {
     STARTUPINFOA si{};
     si.cb = sizeof si;
-    const std::string path = programPath();
     std::string line = "\"" + path + "\"";
     started_ = CreateProcessA(path.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_) != 0;
     if (started_) main_ = waitForWindow(pi_.dwProcessId, [](HWND h) { return text(h) == kMainCaption; });
@@ -158,6 +157,8 @@ bool Program::pressEncode() {
     PostMessageA(encode, BM_CLICK, 0, 0);
     return true;
 }
+
+bool Program::running() const { return WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT; }
 
 long Program::exitCode() {
     if (WaitForSingleObject(pi_.hProcess, 20000) != WAIT_OBJECT_0) return -1;

@@ -14,6 +14,8 @@ std::string programPath();
 std::string text(HWND h);       // another process's window text, read without a message
 std::string className(HWND h);
 HWND findChild(HWND parent, const std::function<bool(HWND)>& want);
+// The list box inside the group box captioned `group` ("File list : ").
+HWND listIn(HWND main, const char* group);
 // A visible top-level window of the process that satisfies `want`, polled every `pollMs`
 // for up to `timeoutMs`; nullptr when none came.
 HWND waitForWindow(DWORD pid, const std::function<bool(HWND)>& want, int pollMs = 50, DWORD timeoutMs = 60000);
@@ -26,7 +28,8 @@ MessageBoxSeen answerMessageBox(DWORD pid, int pollMs = 50, DWORD timeoutMs = 60
 
 class Program {
 public:
-    Program();   // starts the program and waits for its main window
+    // Starts the program (by default the one of this build tree) and waits for its main window.
+    explicit Program(const std::string& path = programPath());
     ~Program();  // ends it if it still runs
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -38,6 +41,7 @@ public:
     bool choose(const std::string& caption);                            // clicks a radio button
     bool chooseBitrate(int index);
     bool pressEncode();                                                 // posted: the batch is modal
+    bool running() const;
     // Waits for the end: the exit code, or -1 when it did not end in 20 s.
     long exitCode();
 

@@ -11,24 +11,7 @@
 namespace {
 
 using drive::Program;
-
-// The program reads and may create its options file: keep the prefix's as it was.
-class KeepOptionsFile {
-public:
-    KeepOptionsFile() : path_(fake::winDir() + "KORVEX.INI"), had_(fake::exists(path_)) {
-        if (had_) saved_ = fake::readFile(path_);
-    }
-    ~KeepOptionsFile() {
-        if (had_)
-            fake::writeFile(path_, saved_);
-        else
-            DeleteFileA(path_.c_str());
-    }
-
-private:
-    std::string path_, saved_;
-    bool had_;
-};
+using fake::KeepOptionsFile;
 
 } // namespace
 
