@@ -319,6 +319,34 @@ bool Control::handleParentMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& resul
     }
 }
 
+bool Control::ownerDrawnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+    switch (msg) {
+    case WM_ERASEBKGND:
+        result = 1;
+        return true;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd_, &ps);
+        paint(dc);
+        EndPaint(hwnd_, &ps);
+        result = 0;
+        return true;
+    }
+    case WM_SETTEXT:
+        result = defaultProc(msg, wp, lp);
+        InvalidateRect(hwnd_, nullptr, FALSE);
+        return true;
+    case WM_ENABLE:
+        InvalidateRect(hwnd_, nullptr, FALSE);
+        result = 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Control::paint(HDC) {}
+
 void Control::eraseBackground(HDC dc) {
     RECT r;
     GetClientRect(hwnd_, &r);
