@@ -78,6 +78,7 @@ if [ -n "${BASELINE:-}" ]; then
 fi
 
 a_best="" b_best="" c_best="" d_best=""
+a_all="" c_all="" d_all=""
 for r in $(seq 1 "$rounds"); do
   a=$(program_run)
   b=$(script_run "$work/batch.bat")
@@ -87,10 +88,14 @@ for r in $(seq 1 "$rounds"); do
     d=$(program_run "$(win "$baseline_exe")")
     printf ', baseline program %.2f s' "$d"
     d_best=$(best "$d_best" "$d")
+    d_all="$d_all $d"
   fi
   printf '\n'
   a_best=$(best "$a_best" "$a"); b_best=$(best "$b_best" "$b"); c_best=$(best "$c_best" "$c")
+  a_all="$a_all $a"; c_all="$c_all $c"
 done
+# On a shared machine one lucky round can make a best: the medians go beside them.
+median() { echo "$@" | tr ' ' '\n' | grep . | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 awk -v a="$a_best" -v b="$b_best" -v c="$c_best" -v d="$d_best" 'BEGIN {
   printf "best: program %.2f s, plain script %.2f s, script with consoles %.2f s\n", a, b, c
   printf "program / plain script: %.3f (aim <= 1.10)\n", a / b
@@ -99,3 +104,10 @@ awk -v a="$a_best" -v b="$b_best" -v c="$c_best" -v d="$d_best" 'BEGIN {
     printf "baseline program / script with consoles: %.3f\n", d / c
     printf "program / baseline program: %.3f\n", a / d
   } }'
+d_median=""
+if [ -n "$d_all" ]; then d_median=$(median $d_all); fi
+awk -v a="$(median $a_all)" -v c="$(median $c_all)" -v d="$d_median" 'BEGIN {
+  printf "median: program %.2f s, script with consoles %.2f s", a, c
+  if (d != "") printf ", baseline program %.2f s", d
+  printf "\nmedian program / script with consoles: %.3f\n", a / c
+  if (d != "") printf "median baseline program / script with consoles: %.3f\n", d / c }'
