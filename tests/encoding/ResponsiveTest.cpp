@@ -220,6 +220,13 @@ TEST_F(HeldBatch, WhileAnEncoderRunsTheWindowsRepaintAndAnswerOtherPrograms) {
     EXPECT_EQ(encoderRuns(), 1u);
     EXPECT_FALSE(fake::exists(dir / "a.mp3"));
 
+    // The system's own judgement: a program whose windows take no messages for five
+    // seconds is "not responding". Past that, with nothing sent meanwhile, it is not.
+    Sleep(5500);
+    EXPECT_FALSE(IsHungAppWindow(p->main())) << "the main window counts as not responding";
+    EXPECT_FALSE(IsHungAppWindow(status)) << "the status dialog counts as not responding";
+    EXPECT_EQ(encoderRuns(), 1u);
+
     // A window covers both windows and goes away: both are drawn again as they were.
     RECT both;
     const RECT m = outer(p->main()), s = outer(status);
