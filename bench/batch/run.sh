@@ -78,7 +78,7 @@ if [ -n "${BASELINE:-}" ]; then
 fi
 
 a_best="" b_best="" c_best="" d_best=""
-a_all="" c_all="" d_all=""
+a_all="" c_all="" d_all="" ad_all=""
 for r in $(seq 1 "$rounds"); do
   a=$(program_run)
   b=$(script_run "$work/batch.bat")
@@ -89,6 +89,7 @@ for r in $(seq 1 "$rounds"); do
     printf ', baseline program %.2f s' "$d"
     d_best=$(best "$d_best" "$d")
     d_all="$d_all $d"
+    ad_all="$ad_all $(awk -v a="$a" -v d="$d" 'BEGIN { print a / d }')"
   fi
   printf '\n'
   a_best=$(best "$a_best" "$a"); b_best=$(best "$b_best" "$b"); c_best=$(best "$c_best" "$c")
@@ -111,3 +112,8 @@ awk -v a="$(median $a_all)" -v c="$(median $c_all)" -v d="$d_median" 'BEGIN {
   if (d != "") printf ", baseline program %.2f s", d
   printf "\nmedian program / script with consoles: %.3f\n", a / c
   if (d != "") printf "median baseline program / script with consoles: %.3f\n", d / c }'
+# The two programs side by side within each round: the steadiest comparison when the load
+# of the machine changes from round to round.
+if [ -n "$ad_all" ]; then
+  printf 'median of the rounds'"'"' program / baseline program: %.3f\n' "$(median $ad_all)"
+fi
