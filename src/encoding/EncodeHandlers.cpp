@@ -38,6 +38,10 @@ private:
 } // namespace
 
 void TInstalize::EncodeClick(Component*) {
+    // Until the batch has ended and said so, a close of the window waits and a second
+    // Encode does not start.
+    forms::LongCommand batch(*this);
+    if (!batch.Started()) return;
     if (files2.Count() == 0) {
         MessageDlg(kNothingToDo, MsgType::Information, mbOK);
         return;

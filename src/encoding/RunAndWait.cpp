@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "encoding/SwitchTables.h"
+#include "forms/ResponsiveWait.h"
 
 std::int32_t RunAndWait(const std::string& CommandLine, int ShowCommand, const std::string& ApplicationName) {
     if (!encoding::commandLineFits(CommandLine)) return -1;
@@ -26,7 +27,7 @@ std::int32_t RunAndWait(const std::string& CommandLine, int ShowCommand, const s
                         nullptr, nullptr, &startup, &process))
         return -1;
     CloseHandle(process.hThread);
-    WaitForSingleObject(process.hProcess, INFINITE);
+    forms::WaitResponsive(process.hProcess);
     DWORD code = 0;
     GetExitCodeProcess(process.hProcess, &code);
     CloseHandle(process.hProcess);

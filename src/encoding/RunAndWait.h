@@ -1,11 +1,12 @@
-// Starts one encoder process and waits for its end (kernel32 only).
+// Starts one encoder process and waits for its end.
 #pragma once
 #include <cstdint>
 #include <string>
 
 // Runs `CommandLine` (at most kCommandLineLimit characters) with its console shown
 // (`ShowCommand` 1) or hidden (0), in the high priority class with a console of its
-// own, the caller's environment and current directory, and waits with no time-out.
+// own, the caller's environment and current directory, and waits with no time-out
+// (windows keep painting and answering other programs meanwhile: forms::WaitResponsive).
 // Returns the process's exit code, or -1 when it could not be started.
 //
 // `ApplicationName`, when not empty, is the program that must run: without it the

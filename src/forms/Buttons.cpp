@@ -10,16 +10,6 @@ TToolbarButton97::TToolbarButton97(Control& parent, const Look& look) {
     create(&parent, ownWindowClass("VexaFlatButton"), 0, 0, l, true);
 }
 
-void TToolbarButton97::SetCaption(const std::string& text) {
-    Control::SetCaption(text);
-    InvalidateRect(hwnd_, nullptr, FALSE);
-}
-
-void TToolbarButton97::SetEnabled(bool on) {
-    Control::SetEnabled(on);
-    InvalidateRect(hwnd_, nullptr, FALSE);
-}
-
 void TToolbarButton97::Click() {
     dispatch(OnClick, this);
 }
@@ -40,24 +30,9 @@ void TToolbarButton97::paint(HDC dc) {
 }
 
 LRESULT TToolbarButton97::wndProc(UINT msg, WPARAM wp, LPARAM lp) {
+    LRESULT r = 0;
+    if (ownerDrawnMessage(msg, wp, lp, r)) return r;
     switch (msg) {
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd_, &ps);
-        paint(dc);
-        EndPaint(hwnd_, &ps);
-        return 0;
-    }
-    case WM_SETTEXT: {
-        LRESULT res = defaultProc(msg, wp, lp);
-        InvalidateRect(hwnd_, nullptr, FALSE);
-        return res;
-    }
-    case WM_ENABLE:
-        InvalidateRect(hwnd_, nullptr, FALSE);
-        return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         down_ = inside_ = true;

@@ -8,15 +8,13 @@ namespace forms {
 class TToolbarButton97 : public Control {
 public:
     TToolbarButton97(Control& parent, const Look& look);
-    void SetCaption(const std::string& text) override;
-    void SetEnabled(bool on) override;
     // Fires OnClick as a user's click would.
     void Click();
     Notify OnClick;
 protected:
     LRESULT wndProc(UINT msg, WPARAM wp, LPARAM lp) override;
+    void paint(HDC dc) override;
 private:
-    void paint(HDC dc);
     bool down_ = false;      // left button pressed on it
     bool inside_ = false;    // pointer over it while pressed
 };

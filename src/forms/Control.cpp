@@ -240,8 +240,26 @@ bool Control::reflect(UINT, WPARAM, LPARAM, LRESULT&) {
     return false;
 }
 
-// What every window of ours does alike: its own cursor and its popup menu.
+// Keys, mouse clicks, button clicks and commands. The system gives a disabled form none
+// of them; when one arrives all the same, code or another program sent it.
+static bool isInput(UINT msg) {
+    return (msg >= WM_KEYFIRST && msg <= WM_KEYLAST) || (msg >= WM_LBUTTONDOWN && msg <= WM_MBUTTONDBLCLK) ||
+           (msg >= WM_XBUTTONDOWN && msg <= WM_XBUTTONDBLCLK) || msg == BM_CLICK || msg == WM_COMMAND;
+}
+
+static bool formDisabled(HWND h) {
+    HWND root = GetAncestor(h, GA_ROOT);
+    return root && !IsWindowEnabled(root);
+}
+
+// What every window of ours does alike: no input while its form is disabled (a modal run
+// or a long command holds it: a click sent to Encode must not start a second batch
+// inside the first), its own cursor and its popup menu.
 static bool commonMessage(Control* c, UINT msg, WPARAM wp, LPARAM lp, LRESULT& r) {
+    if (isInput(msg) && formDisabled(c->Handle())) {
+        r = 0;
+        return true;
+    }
     if (msg == WM_GETFONT) {        // our own classes answer with the font they paint with
         r = reinterpret_cast<LRESULT>(fontHandle(c->Font()));
         return true;
@@ -300,6 +318,34 @@ bool Control::handleParentMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& resul
         return false;
     }
 }
+
+bool Control::ownerDrawnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+    switch (msg) {
+    case WM_ERASEBKGND:
+        result = 1;
+        return true;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd_, &ps);
+        paint(dc);
+        EndPaint(hwnd_, &ps);
+        result = 0;
+        return true;
+    }
+    case WM_SETTEXT:
+        result = defaultProc(msg, wp, lp);
+        InvalidateRect(hwnd_, nullptr, FALSE);
+        return true;
+    case WM_ENABLE:
+        InvalidateRect(hwnd_, nullptr, FALSE);
+        result = 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Control::paint(HDC) {}
 
 void Control::eraseBackground(HDC dc) {
     RECT r;

@@ -166,6 +166,12 @@ protected:
     bool handleParentMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
     // Colours for WM_CTLCOLOR*: text and background into the DC, the background brush back.
     virtual HBRUSH ctlColor(HDC dc);
+    // Owner-drawn controls (flat button, group box, gauge) call this first in wndProc():
+    // paint() draws the whole face, so the background is never erased first, and a new
+    // text or enabled state is drawn again. True when it handled msg.
+    bool ownerDrawnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+    // The face of an owner-drawn control; the default draws nothing.
+    virtual void paint(HDC dc);
     // Paints the background of a container in its own colour.
     void eraseBackground(HDC dc);
 

@@ -126,22 +126,8 @@ void GroupBox::paint(HDC dc) {
 
 LRESULT GroupBox::wndProc(UINT msg, WPARAM wp, LPARAM lp) {
     LRESULT r = 0;
-    if (handleParentMessage(msg, wp, lp, r)) return r;
+    if (handleParentMessage(msg, wp, lp, r) || ownerDrawnMessage(msg, wp, lp, r)) return r;
     switch (msg) {
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd_, &ps);
-        paint(dc);
-        EndPaint(hwnd_, &ps);
-        return 0;
-    }
-    case WM_SETTEXT: {
-        LRESULT res = defaultProc(msg, wp, lp);
-        InvalidateRect(hwnd_, nullptr, TRUE);
-        return res;
-    }
     case WM_NCHITTEST:
         return HTCLIENT;
     default:

@@ -38,7 +38,7 @@ public:
     static constexpr int kCaptionLeft = 8;   // where the caption starts, in the box
 protected:
     LRESULT wndProc(UINT msg, WPARAM wp, LPARAM lp) override;
-    void paint(HDC dc);
+    void paint(HDC dc) override;
 };
 
 // A non-automatic radio button: checking one that is not checked unchecks the others of

@@ -1,8 +1,8 @@
 #include "forms/FileControls.h"
 
-#include "files/DirReader.h"
-#include "files/FileRules.h"
+#include "forms/DirReader.h"
 #include "forms/Errors.h"
+#include "forms/FileNames.h"
 #include "forms/Form.h"
 #include "forms/WideText.h"
 
@@ -42,7 +42,7 @@ void changeDirectory(const std::string& dir) {
 bool sameDirectory(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (files::LowerDriveLetter(a[i]) != files::LowerDriveLetter(b[i])) return false;
+        if (LowerDriveLetter(a[i]) != LowerDriveLetter(b[i])) return false;
     return true;
 }
 
@@ -120,7 +120,7 @@ TDriveComboBox::TDriveComboBox(Control& parent, const Look& look) {
     opt.dropDownList = true;
     build(parent, look, opt, 0);
     const std::string cwd = currentDirectory();
-    drive_ = cwd.empty() ? 0 : files::LowerDriveLetter(cwd[0]);
+    drive_ = cwd.empty() ? 0 : LowerDriveLetter(cwd[0]);
     Refresh();
     // The report when its window is made: once, at the form's first showing.
     if (Form* f = OwnerForm()) f->AtFirstShow([this] { dispatch(OnChange, this); });
@@ -150,7 +150,7 @@ void TDriveComboBox::selectDriveLine() {
 }
 
 void TDriveComboBox::SetDrive(char letter) {
-    const char l = files::LowerDriveLetter(letter);
+    const char l = LowerDriveLetter(letter);
     if (l == drive_) return;
     drive_ = l;
     selectDriveLine();
@@ -195,27 +195,27 @@ TDirectoryListBox::TDirectoryListBox(Control& parent, const Look& look, int item
 }
 
 char TDirectoryListBox::Drive() const {
-    return directory_.empty() ? 0 : files::LowerDriveLetter(directory_[0]);
+    return directory_.empty() ? 0 : LowerDriveLetter(directory_[0]);
 }
 
 bool TDirectoryListBox::open(const std::string& dir, bool force) {
-    const std::string full = files::NormalizeDirectory(fullPath(dir));
+    const std::string full = NormalizeDirectory(fullPath(dir));
     const bool changed = !sameDirectory(full, directory_);
     if (!changed && !force) return false;
     changeDirectory(full);
-    const std::vector<std::string> subs = files::ReadSubdirectories(full);
-    const std::vector<files::DirLine> lines = files::DirectoryLines(full, subs);
+    const std::vector<std::string> subs = ReadSubdirectories(full);
+    const std::vector<DirLine> lines = DirectoryLines(full, subs);
     if (changed) directory_ = full;
     std::vector<std::string> texts;
     texts.reserve(lines.size());
     paths_.clear();
     levels_.clear();
-    for (const files::DirLine& l : lines) {
+    for (const DirLine& l : lines) {
         texts.push_back(l.text);
         paths_.push_back(l.path);
         levels_.push_back(l.level);
     }
-    openLine_ = static_cast<int>(files::OpenLineIndex(full));
+    openLine_ = static_cast<int>(OpenLineIndex(full));
     ListDirect(hwnd_).replace(texts);
     SendMessageA(hwnd_, LB_SETCURSEL, static_cast<WPARAM>(openLine_), 0);
     return changed;
@@ -226,7 +226,7 @@ void TDirectoryListBox::SetDirectory(const std::string& dir) {
 }
 
 void TDirectoryListBox::SetDrive(char letter) {
-    if (files::LowerDriveLetter(letter) == Drive()) return;
+    if (LowerDriveLetter(letter) == Drive()) return;
     SetDirectory(fullPath(std::string(1, letter) + ":"));
 }
 
@@ -338,7 +338,7 @@ ListOptions fileListOptions(int itemHeight) {
 TFileListBox::TFileListBox(Control& parent, const Look& look, const std::string& mask, int itemHeight)
     : ListBox(fileListOptions(itemHeight)), mask_(mask) {
     build(parent, look, LBS_NOTIFY);
-    directory_ = files::NormalizeDirectory(currentDirectory());
+    directory_ = NormalizeDirectory(currentDirectory());
     read();
     // At the form's first showing it reads its directory and reports that as a change.
     if (Form* f = OwnerForm()) f->AtFirstShow([this] { guarded([this] { Update(); }); });
@@ -346,7 +346,7 @@ TFileListBox::TFileListBox(Control& parent, const Look& look, const std::string&
 
 void TFileListBox::read() {
     changeDirectory(directory_);
-    ListDirect(hwnd_).replace(files::ReadFileNames(directory_, mask_));
+    ListDirect(hwnd_).replace(ReadFileNames(directory_, mask_));
 }
 
 void TFileListBox::Update() {
@@ -355,7 +355,7 @@ void TFileListBox::Update() {
 }
 
 void TFileListBox::SetDirectory(const std::string& dir) {
-    const std::string full = files::NormalizeDirectory(fullPath(dir));
+    const std::string full = NormalizeDirectory(fullPath(dir));
     if (sameDirectory(full, directory_)) return;
     const std::string old = directory_;
     directory_ = full;
@@ -385,7 +385,7 @@ std::string TFileListBox::FileName() const {
     const int caret = caretIndex(hwnd_);
     if (caret < 0 || caret >= Count()) return "";
     if (SendMessageA(hwnd_, LB_GETSEL, static_cast<WPARAM>(caret), 0) <= 0) return "";
-    return files::JoinPath(directory_, Item(caret));
+    return JoinPath(directory_, Item(caret));
 }
 
 void TFileListBox::SetFileName(const std::string& path) { SetDirectory(path); }
@@ -419,7 +419,7 @@ TFilterComboBox::TFilterComboBox(Control& parent, const Look& look, const std::s
     : filter_(filter) {
     ComboOptions opt;
     opt.dropDownList = true;
-    for (const files::FilterEntry& e : files::ParseFilter(filter)) {
+    for (const FilterEntry& e : ParseFilter(filter)) {
         opt.items.push_back(e.description);
         masks_.push_back(e.mask);
     }

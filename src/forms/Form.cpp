@@ -135,7 +135,9 @@ void Form::Hide() {
 }
 
 void Form::Close() {
-    if (modal_) {
+    if (busy_) {
+        closeHeld_ = true;
+    } else if (modal_) {
         modalResult_ = mrCancel;
     } else if (app().MainForm() == this) {
         Hide();
@@ -209,6 +211,18 @@ LRESULT Form::wndProc(UINT msg, WPARAM wp, LPARAM lp) {
         break;
     case WM_CLOSE:
         Close();
+        return 0;
+    case WM_SYSCOMMAND:
+        // The system ignores the close box of a disabled form; while busy it is held.
+        if ((wp & 0xFFF0) != SC_CLOSE || !busy_) break;
+        closeHeld_ = true;
+        return 0;
+    case WM_QUERYENDSESSION:
+        if (!busy_) break;
+        closeHeld_ = true;          // the session may end once the command has ended
+        return FALSE;
+    case WM_ENDSESSION:
+        if (wp && busy_) closeHeld_ = true;
         return 0;
     case WM_ERASEBKGND:
         eraseBackground(reinterpret_cast<HDC>(wp));

@@ -61,8 +61,10 @@ public:
     void Show();
     void Hide();
     // The main form: ends the program's message loop. A modal form: ends its modal run
-    // with mrCancel. Any other form: hides it.
+    // with mrCancel. Any other form: hides it. While a LongCommand runs on the form, the
+    // close is held until the command ends.
     void Close();
+    bool Busy() const { return busy_; }
     // Disables the other windows of the program, shows the form, runs a message loop
     // (which also delivers other windows' timer ticks) until a modal result is set or
     // the form is closed, then enables them again and hides the form.
@@ -88,6 +90,7 @@ protected:
 
 private:
     friend class Application;
+    friend class LongCommand;
     void applyTabOrder(Control& container);
     void runFirstShow();
 
@@ -98,6 +101,8 @@ private:
     std::vector<std::function<void()>> firstShow_;
     DWORD style_ = 0, exStyle_ = 0;
     bool hasMenu_ = false;
+    bool busy_ = false;          // a LongCommand runs
+    bool closeHeld_ = false;     // a close was asked for meanwhile
     std::vector<std::unique_ptr<Component>> owned_;
 };
 

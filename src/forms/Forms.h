@@ -9,5 +9,6 @@
 #include "forms/Errors.h"
 #include "forms/Form.h"
 #include "forms/Gauge.h"
+#include "forms/LongCommand.h"
 #include "forms/Menus.h"
 #include "forms/Timer.h"

@@ -72,19 +72,9 @@ void TGauge::paint(HDC dc) {
 }
 
 LRESULT TGauge::wndProc(UINT msg, WPARAM wp, LPARAM lp) {
-    switch (msg) {
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd_, &ps);
-        paint(dc);
-        EndPaint(hwnd_, &ps);
-        return 0;
-    }
-    default:
-        return defaultProc(msg, wp, lp);
-    }
+    LRESULT r = 0;
+    if (ownerDrawnMessage(msg, wp, lp, r)) return r;
+    return defaultProc(msg, wp, lp);
 }
 
 } // namespace forms

@@ -21,7 +21,7 @@ protected:
     LRESULT wndProc(UINT msg, WPARAM wp, LPARAM lp) override;
 private:
     void changed(int oldPercent);
-    void paint(HDC dc);
+    void paint(HDC dc) override;
     long min_ = 0, max_ = 100, progress_ = 0;
     unsigned paints_ = 0;
 };

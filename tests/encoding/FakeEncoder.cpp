@@ -158,4 +158,6 @@ InstalledEncoders::~InstalledEncoders() {
     }
 }
 
+KeepOptionsFile::KeepOptionsFile() : KeptFile(winDir() + "KORVEX.INI") {}
+
 } // namespace fake

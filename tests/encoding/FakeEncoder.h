@@ -73,6 +73,12 @@ private:
     bool had_;
 };
 
+// The program reads and may create its options file: keeps the prefix's as it was.
+class KeepOptionsFile : public KeptFile {
+public:
+    KeepOptionsFile();
+};
+
 // Puts the stand-in into the Windows directory as Bladeenc.exe and MP3.DAT (optionally
 // not MP3.DAT), keeping whatever was there (and any Codec.EXE) to put it back afterwards.
 class InstalledEncoders {

@@ -45,11 +45,6 @@ BOOL CALLBACK topVisit(HWND h, LPARAM p) {
     return TRUE;
 }
 
-HWND listIn(HWND main, const char* group) {
-    HWND g = findChild(main, [&](HWND h) { return text(h) == group; });
-    return g ? findChild(g, [](HWND h) { return className(h) == "ListBox"; }) : nullptr;
-}
-
 } // namespace
 
 std::string programPath() {
@@ -76,6 +71,11 @@ HWND findChild(HWND parent, const std::function<bool(HWND)>& want) {
     ChildSearch ctx{&want, nullptr};
     EnumChildWindows(parent, childVisit, reinterpret_cast<LPARAM>(&ctx));
     return ctx.found;
+}
+
+HWND listIn(HWND main, const char* group) {
+    HWND g = findChild(main, [&](HWND h) { return text(h) == group; });
+    return g ? findChild(g, [](HWND h) { return className(h) == "ListBox"; }) : nullptr;
 }
 
 HWND waitForWindow(DWORD pid, const std::function<bool(HWND)>& want, int pollMs, DWORD timeoutMs) {
@@ -117,12 +117,9 @@ std::vector<std::string> items(HWND list) {
     return out;
 }
 
-Program::Program() : Program(std::string()) {}
-
-Program::Program(const std::string& folder) {
+Program::Program(const std::string& path, const std::string& folder) {
     STARTUPINFOA si{};
     si.cb = sizeof si;
-    const std::string path = programPath();
     std::string line = "\"" + path + "\"";
     started_ = CreateProcessA(path.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr,
                               folder.empty() ? nullptr : folder.c_str(), &si, &pi_) != 0;
@@ -207,6 +204,8 @@ bool Program::press(const std::string& caption) {
     PostMessageA(button, BM_CLICK, 0, 0);
     return true;
 }
+
+bool Program::running() const { return WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT; }
 
 long Program::exitCode() {
     if (WaitForSingleObject(pi_.hProcess, 20000) != WAIT_OBJECT_0) return -1;

@@ -15,6 +15,8 @@ std::string programPath();
 std::string text(HWND h);       // another process's window text, read without a message
 std::string className(HWND h);
 HWND findChild(HWND parent, const std::function<bool(HWND)>& want);
+// The list box inside the group box captioned `group` ("File list : ").
+HWND listIn(HWND main, const char* group);
 // A visible top-level window of the process that satisfies `want`, polled every `pollMs`
 // for up to `timeoutMs`; nullptr when none came.
 HWND waitForWindow(DWORD pid, const std::function<bool(HWND)>& want, int pollMs = 50, DWORD timeoutMs = 60000);
@@ -30,9 +32,9 @@ std::vector<std::string> items(HWND list);
 
 class Program {
 public:
-    Program();   // starts the program and waits for its main window
-    // The same, started with `folder` as its current directory.
-    explicit Program(const std::string& folder);
+    // Starts the program (by default the one of this build tree) and waits for its main window;
+    // `folder`, when given, is its current directory.
+    explicit Program(const std::string& path = programPath(), const std::string& folder = std::string());
     ~Program();  // ends it if it still runs
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -54,6 +56,7 @@ public:
     bool selectAllFiles();
     // Clicks the flat button with this caption (posted).
     bool press(const std::string& caption);
+    bool running() const;
     // Waits for the end: the exit code, or -1 when it did not end in 20 s.
     long exitCode();
 

@@ -12,11 +12,7 @@ namespace {
 
 using drive::Program;
 
-// The program reads and may create its options file: keep the prefix's as it was.
-class KeepOptionsFile : public fake::KeptFile {
-public:
-    KeepOptionsFile() : fake::KeptFile(fake::winDir() + "KORVEX.INI") {}
-};
+using fake::KeepOptionsFile;
 
 } // namespace
 

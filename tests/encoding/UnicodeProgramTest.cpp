@@ -47,7 +47,7 @@ std::string root() {
 TEST(Unicode, BrowseAddAndEncodeNamesInAnyScript) {
     const std::string dir = root();
     if (dir.empty()) GTEST_SKIP() << "run by unicode_batch.sh";
-    fake::KeptFile options(fake::winDir() + "KORVEX.INI");
+    fake::KeepOptionsFile options;
     struct Case {
         const char* name;
         const char* quality;
@@ -63,7 +63,7 @@ TEST(Unicode, BrowseAddAndEncodeNamesInAnyScript) {
         SCOPED_TRACE(c.name);
         const std::string caseDir = dir + c.name + "\\";
         const std::string source = caseDir + kFolder + "\\";
-        Program p(caseDir);
+        Program p(drive::programPath(), caseDir);
         ASSERT_NE(p.main(), nullptr);
         HWND dirs = p.directoryList();
         ASSERT_NE(dirs, nullptr);

@@ -11,7 +11,9 @@
  * in order joined by "|", and their widths joined by ",".
  * VEXA_FAKE_SHOT: a .bmp path; the status dialog as the screen shows it is saved there.
  * VEXA_FAKE_SKIP: write nothing when the source contains this text ("*": never write).
- * VEXA_FAKE_EXIT: the exit code (default 0). */
+ * VEXA_FAKE_EXIT: the exit code (default 0).
+ * VEXA_FAKE_HOLD: a path; after its record the encoder runs on until that file exists
+ * (two minutes at most), so a test can act on the program while an encoder runs. */
 #include <windows.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -101,6 +103,14 @@ static void screenshot(const char* path) {
     ReleaseDC(NULL, screen);
 }
 
+static void holdUntil(const char* path) {
+    int i;
+    for (i = 0; i < 120000 / 20; ++i) {
+        if (GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES) return;
+        Sleep(20);
+    }
+}
+
 static int nextQuoted(const char** p, char* out, size_t size) {
     const char* open = strchr(*p, '"');
     const char* close;
@@ -139,6 +149,7 @@ int main(void) {
         }
     }
     if (getenv("VEXA_FAKE_SHOT")) screenshot(getenv("VEXA_FAKE_SHOT"));
+    if (getenv("VEXA_FAKE_HOLD") && *getenv("VEXA_FAKE_HOLD")) holdUntil(getenv("VEXA_FAKE_HOLD"));
     if (nextQuoted(&p, source, sizeof source)) {
         if (!nextQuoted(&p, output, sizeof output)) {
             size_t n = strlen(source);

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "TempTree.h"
-#include "files/DirReader.h"
+#include "forms/DirReader.h"
 #include "forms/Errors.h"
 
-using files::ReadFileNames;
-using files::ReadSubdirectories;
+using forms::ReadFileNames;
+using forms::ReadSubdirectories;
 
 namespace {
 

@@ -303,8 +303,9 @@ TEST_F(Preview, APreviewPlayedToItsEndGivesThePlayerUpAndPlaysAgainFromTheStart)
         EXPECT_EQ(gauge(*s).Progress(), 0);
         EXPECT_EQ(w().Timer.Interval(), 0u);
         EXPECT_FALSE(w().Timer.Running());
-        // The device stays open at its end (it may finish draining its buffers a moment later).
-        EXPECT_TRUE(waitFor([&] { return mode() == "stopped"; }, 1000));
+        // The device stays open at its end. It may go on draining its queued buffers for a
+        // while, long on a loaded machine: the wait is for the stop, not a measure of it.
+        EXPECT_TRUE(waitFor([&] { return mode() == "stopped"; }, 8000));
         EXPECT_EQ(w().Player.Position(), length);
 
         // A tick more changes nothing: the timer is stopped.

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace files {
+namespace forms {
 
 // The names of the ordinary files of `dir` that match `mask` (no directories, no hidden
 // or system files), sorted with SortFileNames. An empty directory gives no names; a
@@ -14,4 +14,4 @@ std::vector<std::string> ReadFileNames(const std::string& dir, const std::string
 // The names of the subdirectories of `dir` ("." and ".." left out), sorted likewise.
 std::vector<std::string> ReadSubdirectories(const std::string& dir);
 
-} // namespace files
+} // namespace forms

@@ -1,11 +1,11 @@
-#include "files/DirReader.h"
+#include "forms/DirReader.h"
 
 #include <windows.h>
 
-#include "files/FileRules.h"
 #include "forms/Errors.h"
+#include "forms/FileNames.h"
 
-namespace files {
+namespace forms {
 
 namespace {
 
@@ -53,4 +53,4 @@ std::vector<std::string> ReadSubdirectories(const std::string& dir) {
     return names;
 }
 
-} // namespace files
+} // namespace forms

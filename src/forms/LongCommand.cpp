@@ -1,0 +1,22 @@
+#include "forms/LongCommand.h"
+
+#include "forms/Application.h"
+
+namespace forms {
+
+LongCommand::LongCommand(Form& form) : form_(form), started_(!form.busy_) {
+    if (started_) {
+        form_.busy_ = true;
+        form_.closeHeld_ = false;
+    }
+}
+
+LongCommand::~LongCommand() {
+    if (!started_) return;
+    form_.busy_ = false;
+    const bool close = form_.closeHeld_;
+    form_.closeHeld_ = false;
+    if (close && !app().Terminated()) form_.Close();
+}
+
+} // namespace forms
