@@ -138,3 +138,14 @@ vexa_managed() { # yes|no
       "$VEXA_WINE" reg delete "$key" /v Managed /f </dev/null >/dev/null 2>&1 || true
   fi
 }
+
+# The environment the tests run in: a private virtual display, a null sound sink, the
+# prefix with its services up and unmanaged windows, and the encoders installed in it.
+vexa_test_env() {
+  VEXA_XVFB=1 vexa_display
+  vexa_sound
+  vexa_prefix
+  vexa_wineserver
+  vexa_managed no
+  bash "$VEXA_ROOT/scripts/install-into-prefix.sh"
+}

@@ -9,12 +9,7 @@ set -euo pipefail
 shot=$(realpath -m "${1:-$VEXA_ROOT/docs/names-in-any-script.png}")
 VEXA_SKIP_NATIVE=1 bash "$VEXA_ROOT/scripts/build.sh" >/dev/null
 trap vexa_cleanup EXIT
-VEXA_XVFB=1 vexa_display
-vexa_sound
-vexa_prefix
-vexa_wineserver
-vexa_managed no
-bash "$VEXA_ROOT/scripts/install-into-prefix.sh"
+vexa_test_env
 
 work=$(mktemp -d "$VEXA_BUILD/names-shot.XXXXXX")
 trap 'rm -rf "$work"; vexa_cleanup' EXIT

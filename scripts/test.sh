@@ -6,12 +6,7 @@ set -uo pipefail
 vexa_deps || { echo "0 passed, 1 failed"; exit 1; }
 bash "$VEXA_ROOT/scripts/build.sh" || { echo "0 passed, 1 failed"; exit 1; }
 trap vexa_cleanup EXIT
-VEXA_XVFB=1 vexa_display
-vexa_sound
-vexa_prefix
-vexa_wineserver
-vexa_managed no
-bash "$VEXA_ROOT/scripts/install-into-prefix.sh"
+vexa_test_env
 export VEXA_ROOT VEXA_BUILD VEXA_WIN_BUILD VEXA_NATIVE_BUILD
 mkdir -p "$VEXA_BUILD/screenshots"
 
