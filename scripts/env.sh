@@ -52,9 +52,13 @@ vexa_tested_build() {
   fi
 }
 
-# Installs what is missing, then makes the choice that needs Wine in place.
+# Installs what is missing (once a run: the scripts it starts inherit the mark), then
+# makes the choice that needs Wine in place.
 vexa_deps() {
-  bash "$VEXA_ROOT/scripts/install-deps.sh"
+  if [ -z "${VEXA_DEPS_DONE:-}" ]; then
+    bash "$VEXA_ROOT/scripts/install-deps.sh"
+    export VEXA_DEPS_DONE=1
+  fi
   vexa_arch
 }
 

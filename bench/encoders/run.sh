@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Benchmarks of the two encoders (under Wine) against Debian's native programs. Not part of
+# Benchmarks of the two encoders (under Wine) against Debian's native programs. Not run by
 # the tests.
 #   run.sh [options]           the encoder table on a 60 s stereo music-like WAV against lame and
 #                              twolame, then the resampled case (96 kHz to Layer II) against sox

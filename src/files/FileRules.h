@@ -1,26 +1,12 @@
 // The rules of the source browser, the batch list and the directory chooser that need
 // no window: the wave-name test, the batch list's directory form and the drive message.
-// The name and path rules they share with the file controls (masks, order, joins, drive
-// letters, directory lines) live in forms/FileNames.h and are used here under the same
-// names. Free of <windows.h>, so it builds and is tested natively as well.
+// The file controls' own name and path rules (masks, order, joins, drive letters,
+// directory lines) are in forms/FileNames.h. Free of <windows.h>, so it builds and is
+// tested natively as well.
 #pragma once
 #include <string>
 
-#include "forms/FileNames.h"
-
 namespace files {
-
-using forms::DirectoryLines;
-using forms::DirLine;
-using forms::FileNameLess;
-using forms::FilterEntry;
-using forms::JoinPath;
-using forms::LowerDriveLetter;
-using forms::MaskMatches;
-using forms::NormalizeDirectory;
-using forms::OpenLineIndex;
-using forms::ParseFilter;
-using forms::SortFileNames;
 
 // The last three characters of `text` (all of it when shorter), a..z in upper case,
 // everything else as it is. Characters, not bytes: a character of several bytes counts once.

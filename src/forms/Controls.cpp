@@ -288,12 +288,8 @@ void ListBox::drawItem(const DRAWITEMSTRUCT& d) {
     const bool highlighted = (d.itemState & ODS_SELECTED) != 0;
     HDC dc = d.hDC;
     RECT r = d.rcItem;
-    HBRUSH bg = CreateSolidBrush(highlighted ? GetSysColor(COLOR_HIGHLIGHT) : toRGB(BackColor()));
-    FillRect(dc, &r, bg);
-    DeleteObject(bg);
-    std::wstring text(static_cast<std::size_t>(SendMessageW(hwnd_, LB_GETTEXTLEN, d.itemID, 0)) + 1, L'\0');
-    const LRESULT got = SendMessageW(hwnd_, LB_GETTEXT, d.itemID, reinterpret_cast<LPARAM>(&text[0]));
-    text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    FillRect(dc, &r, highlighted ? GetSysColorBrush(COLOR_HIGHLIGHT) : solidBrush(BackColor()));
+    const std::wstring text = ListItemText(hwnd_, static_cast<int>(d.itemID));
     SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, highlighted ? GetSysColor(COLOR_HIGHLIGHTTEXT) : toRGB(TextColor()));
     RECT t{r.left + 2, r.top, r.right, r.bottom};   // the list box's own text inset

@@ -306,13 +306,7 @@ void TDirectoryListBox::draw(const DRAWITEMSTRUCT& d) {
 
     // The line's text as UTF-16, so the name is drawn in its own characters whatever the font's
     // character set.
-    std::wstring name;
-    const LRESULT len = SendMessageW(hwnd_, LB_GETTEXTLEN, d.itemID, 0);
-    if (len > 0) {
-        name.assign(static_cast<std::size_t>(len) + 1, L'\0');
-        const LRESULT got = SendMessageW(hwnd_, LB_GETTEXT, d.itemID, reinterpret_cast<LPARAM>(&name[0]));
-        name.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-    }
+    const std::wstring name = ListItemText(hwnd_, static_cast<int>(d.itemID));
     SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, text);
     RECT tr{x + 16, r.top, r.right, r.bottom};

@@ -1,7 +1,6 @@
 #include "forms/WideText.h"
 
-#include <map>
-#include <tuple>
+#include "forms/Control.h"
 
 namespace forms {
 
@@ -40,21 +39,17 @@ bool fontShows(HDC dc, const std::wstring& text) {
     return !lost;
 }
 
-// The selected font's size and style in a scalable face; made once for each size.
+// The selected font's size and style in a scalable face.
 HFONT scalableLike(HDC dc) {
     LOGFONTW lf{};
     GetObjectW(GetCurrentObject(dc, OBJ_FONT), sizeof lf, &lf);
-    using Key = std::tuple<LONG, LONG, BYTE, BYTE>;
-    static std::map<Key, HFONT> fonts;
-    const Key k{lf.lfHeight, lf.lfWeight, lf.lfItalic, lf.lfUnderline};
-    auto it = fonts.find(k);
-    if (it != fonts.end()) return it->second;
-    lstrcpyW(lf.lfFaceName, L"Tahoma");
-    lf.lfCharSet = DEFAULT_CHARSET;
-    lf.lfOutPrecision = OUT_TT_PRECIS;
-    HFONT f = CreateFontIndirectW(&lf);
-    fonts.emplace(k, f);
-    return f;
+    FontSpec f;
+    f.name = "Tahoma";
+    f.height = lf.lfHeight;
+    f.bold = lf.lfWeight >= FW_BOLD;
+    f.italic = lf.lfItalic != 0;
+    f.underline = lf.lfUnderline != 0;
+    return fontHandle(f);
 }
 
 } // namespace
@@ -68,6 +63,15 @@ std::string Utf8FromAnsi(const std::string& text) {
 
 std::string AnsiFromUtf8(const std::string& text) {
     return GetACP() == CP_UTF8 ? text : fromWide(CP_ACP, toWide(CP_UTF8, text));
+}
+
+std::wstring ListItemText(HWND list, int index) {
+    const LRESULT len = SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (len <= 0) return std::wstring();
+    std::wstring text(static_cast<std::size_t>(len) + 1, L'\0');
+    const LRESULT got = SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&text[0]));
+    text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    return text;
 }
 
 int DrawAnsiText(HDC dc, const std::string& text, RECT* rect, UINT format) {

@@ -14,6 +14,9 @@ std::string Narrow(const std::wstring& text);    // UTF-16 -> code page
 std::string Utf8FromAnsi(const std::string& text);
 std::string AnsiFromUtf8(const std::string& text);
 
+// A list box item's text as UTF-16 (empty when there is none).
+std::wstring ListItemText(HWND list, int index);
+
 // DrawTextW of the text converted with the code page; `format` as for DrawText.
 int DrawAnsiText(HDC dc, const std::string& text, RECT* rect, UINT format);
 // DrawTextW in the selected font; a text with characters a bitmap font lacks is drawn in

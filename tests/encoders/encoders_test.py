@@ -356,11 +356,11 @@ def check_alias(cid, out, result):
         return fail(cid, "exit code %d: %s" % (code, text.strip()))
     rate, x = mc.decode(out, "ffmpeg")
     x = x[rate // 2:rate // 2 + 32768, 0]
-    spec = np.abs(np.fft.rfft(x * np.hanning(len(x)))) ** 2
+    energy = np.abs(np.fft.rfft(x * np.hanning(len(x)))) ** 2
     freq = np.fft.rfftfreq(len(x), 1.0 / rate)
 
     def power(f):
-        return spec[(freq > f - 40) & (freq < f + 40)].sum()
+        return energy[(freq > f - 40) & (freq < f + 40)].sum()
 
     below = 10 * np.log10(power(1000) / max(power(18000), 1e-30))
     # The resampler we use leaves it 150 dB down before coding; LAME's own left it about 40 dB down.

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "files/FileRules.h"
+#include "forms/FileNames.h"
 #include "forms/AnsiText.h"
 
 static std::string flipCase(std::string s) {
@@ -28,13 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::size_t cut = in.find('\0');
     const std::string mask = in.substr(0, cut);
     const std::string name = cut == std::string::npos ? std::string() : in.substr(cut + 1);
-    const bool m = files::MaskMatches(mask, name);
-    if (files::MaskMatches(flipCase(mask), name) != m) std::abort();
-    if (files::MaskMatches(mask, flipCase(name)) != m) std::abort();
-    if (!files::MaskMatches("*", name) || !files::MaskMatches("*.*", name)) std::abort();
+    const bool m = forms::MaskMatches(mask, name);
+    if (forms::MaskMatches(flipCase(mask), name) != m) std::abort();
+    if (forms::MaskMatches(mask, flipCase(name)) != m) std::abort();
+    if (!forms::MaskMatches("*", name) || !forms::MaskMatches("*.*", name)) std::abort();
     const bool plain = mask.find_first_of("*?") == std::string::npos &&
                        (mask.empty() || mask.back() != '.');
     if (plain && m != (folded(mask) == folded(name))) std::abort();
-    if (files::MaskMatches(ansi::Utf8OrCp1252(mask), ansi::Utf8OrCp1252(name)) != m) std::abort();
+    if (forms::MaskMatches(ansi::Utf8OrCp1252(mask), ansi::Utf8OrCp1252(name)) != m) std::abort();
     return 0;
 }

@@ -6,8 +6,10 @@
 
 #include "files/BatchList.h"
 #include "files/FileRules.h"
+#include "forms/FileNames.h"
 
 using namespace files;
+using namespace forms;
 
 TEST(UpperTail3, Table) {
     struct Case { const char* in; const char* out; };
