@@ -19,8 +19,17 @@ using drive::Program;
 
 const char* const kFolder = "Сплин";
 const char* const kOutput = "Вывод 出力";
+// A name longer than the ANSI find functions return (259 bytes): 60 Japanese characters
+// and 30 U+FFFD, as Windows shows the Latin-1 bytes unicode_batch.sh puts in its Linux name.
+std::string longName() {
+    std::string n;
+    for (int i = 0; i < 10; ++i) n += "長い名前の歌";
+    for (int i = 0; i < 30; ++i) n += "\xef\xbf\xbd";
+    return n + ".wav";
+}
+
 // In the file list's order: by character code, case aside.
-const std::vector<std::string> kNames = {"Café.wav", "Ελλάδα.wav", "Выхода нет.wav", "日本の歌.wav",
+const std::vector<std::string> kNames = {"Café.wav", "Ελλάδα.wav", "Выхода нет.wav", "日本の歌.wav", longName(),
                                          "🎵 Ноты.wav"};
 
 // Polls `read` until it gives `want`, for up to 20 s; returns what it gave last.
