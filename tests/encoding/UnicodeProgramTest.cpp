@@ -16,6 +16,7 @@
 namespace {
 
 using drive::Program;
+using drive::waitFor;
 
 const char* const kFolder = "Сплин";
 const char* const kOutput = "Вывод 出力";
@@ -31,17 +32,6 @@ std::string longName() {
 // In the file list's order: by character code, case aside.
 const std::vector<std::string> kNames = {"Café.wav", "Ελλάδα.wav", "Выхода нет.wav", "日本の歌.wav", longName(),
                                          "🎵 Ноты.wav"};
-
-// Polls `read` until it gives `want`, for up to 20 s; returns what it gave last.
-template <typename T, typename F>
-T waitFor(const T& want, F read) {
-    T got = read();
-    for (int i = 0; i < 400 && got != want; ++i) {
-        Sleep(50);
-        got = read();
-    }
-    return got;
-}
 
 std::string root() {
     char buf[MAX_PATH * 3];

@@ -96,10 +96,14 @@ def fail(msg):
     global failed
     failed += 1
     print("FAIL", msg)
+def output_name(name, ext):
+    """The output's Linux name: named after the name Windows shows (bytes that are not UTF-8
+    as U+FFFD); Linux keeps at most 255 bytes of it, and Wine stores a longer name cut there."""
+    shown = os.fsencode(name).decode("utf-8", "replace")[:-3] + ext
+    return shown.encode()[:255].decode("utf-8", "ignore")
 for case, (ext, layer, kept) in cases.items():
     src, out = f"{work}/{case}/{folder}", f"{work}/{case}/{output}"
-    # Outputs are named after the names Windows shows (bytes that are not UTF-8 as U+FFFD).
-    want = sorted(os.fsencode(n).decode("utf-8", "replace")[:-3] + ext for n, _ in waves)
+    want = sorted(output_name(n, ext) for n, _ in waves)
     if sorted(os.listdir(out)) != want:
         fail(f"{case}: {output} holds {sorted(os.listdir(out))}, want {want}")
     left = sorted(os.listdir(src))
@@ -107,8 +111,7 @@ for case, (ext, layer, kept) in cases.items():
     if left != want_left:
         fail(f"{case}: {folder} holds {[ascii(n) for n in left]}, want {[ascii(n) for n in want_left]}")
     for name, tone in waves:
-        shown = os.fsencode(name).decode("utf-8", "replace")
-        path = f"{out}/{shown[:-3]}{ext}"
+        path = f"{out}/{output_name(name, ext)}"
         if not os.path.exists(path):
             continue
         stream = decoded.probe(path)
@@ -121,7 +124,7 @@ for case, (ext, layer, kept) in cases.items():
         # Each output holds its own source's tone.
         if abs(got - int(tone)) > 2:
             fail(f"{path}: decoded tone at {got:.1f} Hz, want {tone}"); continue
-        print(f"ok {case}/{output}/{shown[:-3]}{ext}: layer {layer}, tone {got:.1f} Hz")
+        print(f"ok {case}/{output}/{output_name(name, ext)}: layer {layer}, tone {got:.1f} Hz")
 sys.exit(1 if failed else 0)
 PY
 
