@@ -1,41 +1,57 @@
 #include "forms/DirReader.h"
 
-#include <windows.h>
-
 #include "forms/Errors.h"
 #include "forms/FileNames.h"
+#include "forms/CodePages.h"
 
 namespace forms {
 
 namespace {
 
-// Calls `take` with each entry of `dir`; a missing or unreadable directory raises.
+// Closes a search on every path, a name rule that raises included.
+struct SearchHandle {
+    HANDLE h;
+    ~SearchHandle() {
+        if (h != INVALID_HANDLE_VALUE) FindClose(h);
+    }
+};
+
+// Calls `take` with each entry of `dir`; a missing or unreadable directory raises. The wide
+// functions, since the ANSI ones cannot return a name of more than 259 bytes.
 template <class Take>
 void forEachEntry(const std::string& dir, Take take) {
-    WIN32_FIND_DATAA fd;
-    const std::string pattern = JoinPath(dir, "*");
-    HANDLE h = FindFirstFileExA(pattern.c_str(), FindExInfoBasic, &fd, FindExSearchNameMatch,
-                                nullptr, FIND_FIRST_EX_LARGE_FETCH);
-    if (h == INVALID_HANDLE_VALUE) {
+    WIN32_FIND_DATAW fd;
+    const std::wstring pattern = Widen(JoinPath(dir, "*"));
+    SearchHandle search{FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &fd, FindExSearchNameMatch, nullptr,
+                                         FIND_FIRST_EX_LARGE_FETCH)};
+    if (search.h == INVALID_HANDLE_VALUE) {
         const DWORD err = GetLastError();
         // An empty drive root has not even "." to report.
         if (err == ERROR_FILE_NOT_FOUND || err == ERROR_NO_MORE_FILES) return;
         throw forms::EInOutError(static_cast<int>(err));
     }
-    do {
-        take(fd);
-    } while (FindNextFileA(h, &fd));
-    FindClose(h);
+    WalkSearch([&](WIN32_FIND_DATAW& next) { return FindNextFileW(search.h, &next) != FALSE; }, fd,
+               [&](const WIN32_FIND_DATAW& entry) { take(entry.dwFileAttributes, Narrow(entry.cFileName)); });
 }
 
 } // namespace
 
+void WalkSearch(const std::function<bool(WIN32_FIND_DATAW&)>& next, WIN32_FIND_DATAW& first,
+                const std::function<void(const WIN32_FIND_DATAW&)>& take) {
+    do {
+        take(first);
+    } while (next(first));
+    // Only "no more files" ends a directory; a failure part-way must not pass for its end.
+    const DWORD err = GetLastError();
+    if (err != ERROR_NO_MORE_FILES) throw forms::EInOutError(static_cast<int>(err));
+}
+
 std::vector<std::string> ReadFileNames(const std::string& dir, const std::string& mask) {
     std::vector<std::string> names;
     const DWORD skip = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-    forEachEntry(dir, [&](const WIN32_FIND_DATAA& fd) {
-        if (fd.dwFileAttributes & skip) return;
-        if (MaskMatches(mask, fd.cFileName)) names.emplace_back(fd.cFileName);
+    forEachEntry(dir, [&](DWORD attributes, std::string name) {
+        if (attributes & skip) return;
+        if (MaskMatches(mask, name)) names.push_back(std::move(name));
     });
     SortFileNames(names);
     return names;
@@ -43,11 +59,10 @@ std::vector<std::string> ReadFileNames(const std::string& dir, const std::string
 
 std::vector<std::string> ReadSubdirectories(const std::string& dir) {
     std::vector<std::string> names;
-    forEachEntry(dir, [&](const WIN32_FIND_DATAA& fd) {
-        if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return;
-        const std::string n = fd.cFileName;
-        if (n == "." || n == "..") return;
-        names.push_back(n);
+    forEachEntry(dir, [&](DWORD attributes, std::string name) {
+        if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
+        if (name == "." || name == "..") return;
+        names.push_back(std::move(name));
     });
     SortFileNames(names);
     return names;

@@ -1,6 +1,10 @@
 // Reading a directory for the file controls (Win32): the ordinary files that match a
-// mask, and the subdirectories. One FindFirstFileEx pass each, no 8.3 names fetched.
+// mask, and the subdirectories. One FindFirstFileExW pass each, no 8.3 names fetched;
+// names come back in the code page.
 #pragma once
+#include <windows.h>
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,5 +17,11 @@ std::vector<std::string> ReadFileNames(const std::string& dir, const std::string
 
 // The names of the subdirectories of `dir` ("." and ".." left out), sorted likewise.
 std::vector<std::string> ReadSubdirectories(const std::string& dir);
+
+// The rest of a search whose first entry is `first`: `take` gets every entry, `next`
+// steps (FindNextFileW). The search must end with ERROR_NO_MORE_FILES; any other failure
+// raises forms::EInOutError with its code.
+void WalkSearch(const std::function<bool(WIN32_FIND_DATAW&)>& next, WIN32_FIND_DATAW& first,
+                const std::function<void(const WIN32_FIND_DATAW&)>& take);
 
 } // namespace forms

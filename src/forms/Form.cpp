@@ -219,10 +219,12 @@ LRESULT Form::wndProc(UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     case WM_QUERYENDSESSION:
         if (!busy_) break;
-        closeHeld_ = true;          // the session may end once the command has ended
+        sessionHeld_ = true;        // the session may end once the command has ended
         return FALSE;
     case WM_ENDSESSION:
-        if (wp && busy_) closeHeld_ = true;
+        // FALSE: the shutdown we refused was cancelled, so it no longer asks us to close.
+        if (!wp) sessionHeld_ = false;
+        else if (busy_) closeHeld_ = true;
         return 0;
     case WM_ERASEBKGND:
         eraseBackground(reinterpret_cast<HDC>(wp));

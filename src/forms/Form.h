@@ -103,6 +103,7 @@ private:
     bool hasMenu_ = false;
     bool busy_ = false;          // a LongCommand runs
     bool closeHeld_ = false;     // a close was asked for meanwhile
+    bool sessionHeld_ = false;   // the session asked to end meanwhile, and has not taken it back
     std::vector<std::unique_ptr<Component>> owned_;
 };
 

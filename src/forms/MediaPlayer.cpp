@@ -1,5 +1,6 @@
 #include "forms/MediaPlayer.h"
 
+#include "forms/CodePages.h"
 #include "forms/Errors.h"
 
 #include <windows.h>
@@ -28,6 +29,21 @@ DWORD_PTR mode(MCIDEVICEID id) {
     return status(id, MCI_STATUS_MODE, m) ? m : 0;
 }
 
+// The wave device opens its file through OpenFile, whose path holds 127 bytes (Wine's does
+// so; a deep folder or a long name in a non-Latin script is past that): a longer path
+// goes to the device in its short form, where the disk keeps one.
+std::string deviceFileName(const std::string& path) {
+    if (path.size() < OFS_MAXPATHNAME) return path;
+    const std::wstring wide = Widen(path);
+    const DWORD size = GetShortPathNameW(wide.c_str(), nullptr, 0);
+    if (size == 0) return path;
+    std::wstring shortPath(size, L'\0');
+    const DWORD n = GetShortPathNameW(wide.c_str(), &shortPath[0], size);
+    if (n == 0 || n >= size) return path;
+    shortPath.resize(n);
+    return Narrow(shortPath);
+}
+
 } // namespace
 
 std::string mciErrorText(unsigned long code) {
@@ -46,7 +62,8 @@ void TMediaPlayer::Open() {
     // No device type and no sharing flag: the system picks the device by the
     // file's extension and gives it to us alone.
     MCI_OPEN_PARMSA p{};
-    p.lpstrElementName = FileName.c_str();
+    const std::string element = deviceFileName(FileName);
+    p.lpstrElementName = element.c_str();
     MCIERROR err = mciSendCommandA(0, MCI_OPEN, MCI_OPEN_ELEMENT | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&p));
     if (err != 0) {
         // A failed open leaves no device behind; Close() above already stopped any sound.

@@ -6,13 +6,9 @@
 
 #include <string>
 
-namespace forms {
+#include "forms/CodePages.h"
 
-std::wstring Widen(const std::string& text);     // code page -> UTF-16
-std::string Narrow(const std::wstring& text);    // UTF-16 -> code page
-// Between the code page and UTF-8; no change when the code page is UTF-8.
-std::string Utf8FromAnsi(const std::string& text);
-std::string AnsiFromUtf8(const std::string& text);
+namespace forms {
 
 // A list box item's text as UTF-16 (empty when there is none).
 std::wstring ListItemText(HWND list, int index);

@@ -24,9 +24,11 @@ std::vector<std::string> optionLines(const Options& o) {
             forms::formatInteger(o.bits)};
 }
 
-void applyOptions(forms::TextReader& reader, OptionsWindow& w) {
-    // Line 1 is UTF-8; an earlier version wrote it in Windows-1252, which is seldom valid UTF-8.
-    w.setSavedirCaption(ansi::Utf8OrCp1252(reader.readLine()));
+void applyOptions(forms::TextReader& reader, OptionsWindow& w, const OldLineDecoder& oldLine) {
+    // Line 1 is UTF-8; an earlier version wrote it in the ANSI code page, which is seldom valid UTF-8.
+    const std::string line1 = reader.readLine();
+    if (ansi::IsUtf8(line1)) w.setSavedirCaption(line1);
+    else w.setSavedirCaption(oldLine ? oldLine(line1) : ansi::Utf8OrCp1252(line1));
 
     if (reader.readLine() == kKeep) {
         w.setChecked(Radio::Keep, true);

@@ -4,6 +4,7 @@
 // window is reached through OptionsWindow.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,10 +54,14 @@ public:
     virtual void setBitsIndex(int index) = 0;
 };
 
-// Reads the seven lines and applies each to the window as soon as it is read. A line 1
-// that is not valid UTF-8 was written by an earlier version in Windows-1252. A
+// Turns a line 1 that is not valid UTF-8 into UTF-8: an earlier version wrote it in the
+// system's ANSI code page.
+using OldLineDecoder = std::function<std::string(const std::string&)>;
+
+// Reads the seven lines and applies each to the window as soon as it is read; a line 1
+// that is not valid UTF-8 goes through `oldLine` (by default read as Windows-1252). A
 // read that fails raises and leaves the rest unapplied.
-void applyOptions(forms::TextReader& reader, OptionsWindow& window);
+void applyOptions(forms::TextReader& reader, OptionsWindow& window, const OldLineDecoder& oldLine = {});
 
 // The options the window shows, as a save writes them.
 Options collectOptions(OptionsWindow& window);

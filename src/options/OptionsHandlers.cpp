@@ -72,7 +72,7 @@ void TInstalize::LoadOptions() {
         return;
     }
     MainWindowOptions window(*this);
-    options::applyOptions(file.Reader(), window);
+    options::applyOptions(file.Reader(), window, forms::Utf8FromSystemAnsi);
     file.Close();
 }
 

@@ -30,6 +30,17 @@ MessageBoxSeen answerMessageBox(DWORD pid, int pollMs = 50, DWORD timeoutMs = 60
 // The items of another process's list box, read with the UTF-16 messages.
 std::vector<std::string> items(HWND list);
 
+// Polls `read` until it gives `want`, for up to 20 s; returns what it gave last.
+template <typename T, typename F>
+T waitFor(const T& want, F read) {
+    T got = read();
+    for (int i = 0; i < 400 && got != want; ++i) {
+        Sleep(50);
+        got = read();
+    }
+    return got;
+}
+
 class Program {
 public:
     // Starts the program (by default the one of this build tree) and waits for its main window;

@@ -77,6 +77,10 @@ void encodeBothTones(Program& p, const std::string& dir, const std::string& out)
     ASSERT_TRUE(p.pressEncode());
     const drive::MessageBoxSeen box = drive::answerMessageBox(p.pid());
     EXPECT_EQ(box.text, "All done !!");
+    // The batch ends by emptying its list once the message is answered: entries added
+    // before that would be emptied with it.
+    const std::vector<std::string> none;
+    EXPECT_EQ(drive::waitFor(none, [&] { return drive::items(p.batchList()); }), none);
 }
 
 } // namespace

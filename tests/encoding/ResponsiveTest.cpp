@@ -254,7 +254,8 @@ TEST_F(HeldBatch, WhileAnEncoderRunsTheWindowsRepaintAndAnswerOtherPrograms) {
 }
 
 // Every way of asking the main window to close during a batch: the batch goes on to its
-// end and its final message, then the program ends by itself, with nothing lost.
+// end and its final message, then the program ends by itself, with nothing lost; a
+// shutdown that was refused and then cancelled leaves the program running.
 TEST_F(HeldBatch, ACloseAskedForDuringTheBatchEndsTheProgramOnlyAfterItsFinalMessage) {
     struct Case {
         const char* what;
@@ -263,12 +264,14 @@ TEST_F(HeldBatch, ACloseAskedForDuringTheBatchEndsTheProgramOnlyAfterItsFinalMes
         LPARAM lp;
         bool posted;
         DWORD_PTR answer;   // of a sent message
+        bool cancelled;     // the shutdown refused is then cancelled: the program stays
     };
     const Case cases[] = {
-        {"WM_CLOSE sent", WM_CLOSE, 0, 0, false, 0},
-        {"WM_CLOSE posted", WM_CLOSE, 0, 0, true, 0},
-        {"the close box (SC_CLOSE)", WM_SYSCOMMAND, SC_CLOSE, 0, false, 0},
-        {"the session ending", WM_QUERYENDSESSION, 0, 0, false, FALSE},
+        {"WM_CLOSE sent", WM_CLOSE, 0, 0, false, 0, false},
+        {"WM_CLOSE posted", WM_CLOSE, 0, 0, true, 0, false},
+        {"the close box (SC_CLOSE)", WM_SYSCOMMAND, SC_CLOSE, 0, false, 0, false},
+        {"the session ending", WM_QUERYENDSESSION, 0, 0, false, FALSE, false},
+        {"a shutdown refused, then cancelled", WM_QUERYENDSESSION, 0, 0, false, FALSE, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -282,6 +285,9 @@ TEST_F(HeldBatch, ACloseAskedForDuringTheBatchEndsTheProgramOnlyAfterItsFinalMes
             EXPECT_EQ(a.result, k.answer);
             std::printf("%s: answered in %.1f ms\n", k.what, a.ms);
         }
+        if (k.cancelled) {
+            ASSERT_TRUE(sendTimed(p->main(), WM_ENDSESSION, FALSE, 0).answered);
+        }
         EXPECT_TRUE(p->running());
         EXPECT_TRUE(IsWindow(p->main()));
         release();
@@ -289,6 +295,11 @@ TEST_F(HeldBatch, ACloseAskedForDuringTheBatchEndsTheProgramOnlyAfterItsFinalMes
         const drive::MessageBoxSeen box = drive::answerMessageBox(p->pid());
         EXPECT_EQ(box.title, "Error");
         EXPECT_EQ(box.text, "These files could not be encoded:\n" + dir / "b.wav");
+        if (k.cancelled) {
+            Sleep(1000);
+            EXPECT_TRUE(p->running()) << "the program ended after a cancelled shutdown";
+            PostMessageA(p->main(), WM_CLOSE, 0, 0);
+        }
         EXPECT_EQ(p->exitCode(), 0) << "the program did not end after the batch";
         EXPECT_EQ(encoderRuns(), 3u);
         EXPECT_TRUE(fake::exists(dir / "a.mp3"));

@@ -16,23 +16,22 @@
 namespace {
 
 using drive::Program;
+using drive::waitFor;
 
 const char* const kFolder = "Сплин";
 const char* const kOutput = "Вывод 出力";
-// In the file list's order: by character code, case aside.
-const std::vector<std::string> kNames = {"Café.wav", "Ελλάδα.wav", "Выхода нет.wav", "日本の歌.wav",
-                                         "🎵 Ноты.wav"};
-
-// Polls `read` until it gives `want`, for up to 20 s; returns what it gave last.
-template <typename T, typename F>
-T waitFor(const T& want, F read) {
-    T got = read();
-    for (int i = 0; i < 400 && got != want; ++i) {
-        Sleep(50);
-        got = read();
-    }
-    return got;
+// A name longer than the ANSI find functions return (259 bytes): 60 Japanese characters
+// and 30 U+FFFD, as Windows shows the Latin-1 bytes unicode_batch.sh puts in its Linux name.
+std::string longName() {
+    std::string n;
+    for (int i = 0; i < 10; ++i) n += "長い名前の歌";
+    for (int i = 0; i < 30; ++i) n += "\xef\xbf\xbd";
+    return n + ".wav";
 }
+
+// In the file list's order: by character code, case aside.
+const std::vector<std::string> kNames = {"Café.wav", "Ελλάδα.wav", "Выхода нет.wav", "日本の歌.wav", longName(),
+                                         "🎵 Ноты.wav"};
 
 std::string root() {
     char buf[MAX_PATH * 3];

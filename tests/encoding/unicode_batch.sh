@@ -20,8 +20,12 @@ use_real_encoders "$build" "$work/saved"
 
 folder="Сплин"
 output="Вывод 出力"
-# name:tone in Hz, in the file list's order
-waves=("Café.wav:330" "Ελλάδα.wav:440" "Выхода нет.wav:550" "日本の歌.wav:660" "🎵 Ноты.wav:770")
+# name:tone in Hz, in the file list's order. The fifth name is longer than the ANSI find
+# functions return (259 bytes): a Linux name holds at most 255 bytes, so it gets there the
+# way Wine lengthens a name, by bytes that are not UTF-8 (an old Latin-1 "é"), each of
+# which Windows sees as U+FFFD: 60 Japanese characters and 30 of those, 274 bytes in all.
+long_name="$(printf '長い名前の歌%.0s' $(seq 10))$(printf '\xe9%.0s' $(seq 30)).wav"
+waves=("Café.wav:330" "Ελλάδα.wav:440" "Выхода нет.wav:550" "日本の歌.wav:660" "$long_name:880" "🎵 Ноты.wav:770")
 make_waves() { # dir seconds
   mkdir -p "$1"
   local w
@@ -45,17 +49,20 @@ make_waves "$work/preview/$folder" 20
 prog=$!
 auto wait "$title" 30000 >/dev/null
 check "started inside $folder: still running" 0 "$(kill -0 $prog 2>/dev/null; echo $?)"
-expected=$(printf '%s\n' "${waves[@]%%:*}")
+expected=$(printf '%s\n' "${waves[@]%%:*}" | python3 -c \
+  'import sys; sys.stdout.write(sys.stdin.buffer.read().decode("utf-8", "replace"))')
 # The file list lies at 200,48 of the client area, 13 pixels a line; Play at 208,400.
 check "file list shows the names" "$expected" "$(auto wait "$title" : child-at 230 55 : items)"
 check "directory list's open line" "$folder" "$(auto wait "$title" : child-at 30 60 : items | tail -n 1)"
+# The long name as Windows shows it.
+long_shown=$(python3 -c 'import os,sys; print(os.fsencode(sys.argv[1]).decode("utf-8", "replace"))' "$long_name")
 if [ -n "${PULSE_SERVER:-}" ]; then
-  pointer click 230 94
-  check "clicked name" "日本の歌.wav" "$(auto wait "$title" : child-at 230 55 : selected)"
+  pointer click 230 107
+  check "clicked name" "$long_shown" "$(auto wait "$title" : child-at 230 55 : selected)"
   pointer click 220 408
   n=0
   for i in $(seq 1 50); do n=$(pactl list short sink-inputs 2>/dev/null | wc -l); [ "$n" -gt 0 ] && break; sleep 0.1; done
-  check "preview of 日本の歌.wav reaches the sound server" 1 "$([ "$n" -gt 0 ] && echo 1 || echo 0)"
+  check "preview of the long Japanese name reaches the sound server" 1 "$([ "$n" -gt 0 ] && echo 1 || echo 0)"
 else
   echo "FAIL - no sound server for the preview (PULSE_SERVER)"; failures=$((failures+1))
 fi
@@ -89,17 +96,22 @@ def fail(msg):
     global failed
     failed += 1
     print("FAIL", msg)
+def output_name(name, ext):
+    """The output's Linux name: named after the name Windows shows (bytes that are not UTF-8
+    as U+FFFD); Linux keeps at most 255 bytes of it, and Wine stores a longer name cut there."""
+    shown = os.fsencode(name).decode("utf-8", "replace")[:-3] + ext
+    return shown.encode()[:255].decode("utf-8", "ignore")
 for case, (ext, layer, kept) in cases.items():
     src, out = f"{work}/{case}/{folder}", f"{work}/{case}/{output}"
-    want = sorted(n[:-3] + ext for n, _ in waves)
+    want = sorted(output_name(n, ext) for n, _ in waves)
     if sorted(os.listdir(out)) != want:
         fail(f"{case}: {output} holds {sorted(os.listdir(out))}, want {want}")
     left = sorted(os.listdir(src))
     want_left = sorted(n for n, _ in waves) if kept else []
     if left != want_left:
-        fail(f"{case}: {folder} holds {left}, want {want_left}")
+        fail(f"{case}: {folder} holds {[ascii(n) for n in left]}, want {[ascii(n) for n in want_left]}")
     for name, tone in waves:
-        path = f"{out}/{name[:-3]}{ext}"
+        path = f"{out}/{output_name(name, ext)}"
         if not os.path.exists(path):
             continue
         stream = decoded.probe(path)
@@ -112,7 +124,7 @@ for case, (ext, layer, kept) in cases.items():
         # Each output holds its own source's tone.
         if abs(got - int(tone)) > 2:
             fail(f"{path}: decoded tone at {got:.1f} Hz, want {tone}"); continue
-        print(f"ok {case}/{output}/{name[:-3]}{ext}: layer {layer}, tone {got:.1f} Hz")
+        print(f"ok {case}/{output}/{output_name(name, ext)}: layer {layer}, tone {got:.1f} Hz")
 sys.exit(1 if failed else 0)
 PY
 

@@ -85,3 +85,33 @@ TEST(ReadFileNames, SecondReadingSeesChanges) {
     t.file("c.wav");
     EXPECT_EQ(ReadFileNames(t.path(), "*.wav"), (Names{"b.wav", "c.wav"}));
 }
+
+// A search ends only with "no more files": a failure part-way through a folder (a network
+// drive gone, a disk error) is reported with its code, never taken for the folder's end.
+TEST(WalkSearch, OnlyNoMoreFilesEndsAFolder) {
+    struct Case {
+        DWORD endsWith;
+        int raised;   // 0: none
+    } cases[] = {
+        {ERROR_NO_MORE_FILES, 0},
+        {ERROR_NETNAME_DELETED, ERROR_NETNAME_DELETED},
+        {ERROR_CRC, ERROR_CRC},
+    };
+    for (const Case& c : cases) {
+        WIN32_FIND_DATAW entry{};
+        int stepped = 0, taken = 0;
+        auto next = [&](WIN32_FIND_DATAW&) {
+            if (++stepped <= 2) return true;
+            SetLastError(c.endsWith);
+            return false;
+        };
+        int raised = 0;
+        try {
+            forms::WalkSearch(next, entry, [&](const WIN32_FIND_DATAW&) { ++taken; });
+        } catch (const forms::EInOutError& e) {
+            raised = e.code();
+        }
+        EXPECT_EQ(taken, 3) << c.endsWith;
+        EXPECT_EQ(raised, c.raised) << c.endsWith;
+    }
+}

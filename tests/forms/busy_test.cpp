@@ -102,19 +102,30 @@ TEST_F(Held, InputSentToADisabledFormDoesNothing) {
 }
 
 // Closing a busy form: the close box, WM_CLOSE from outside and the session's end are
-// held until the long command ends, and then carried out once.
+// held until the long command ends, and then carried out once. A shutdown that was
+// refused and then cancelled asks nothing of the form any more; other closes stay held.
 TEST_F(Held, ACloseDuringALongCommandWaitsForItsEnd) {
-    struct Case {
-        const char* what;
+    struct Msg {
         UINT msg;
         WPARAM wp;
         LRESULT answer;
     };
+    const Msg close{WM_CLOSE, 0, 0}, closeBox{WM_SYSCOMMAND, SC_CLOSE, 0},
+        query{WM_QUERYENDSESSION, 0, FALSE}, ended{WM_ENDSESSION, TRUE, 0}, cancelled{WM_ENDSESSION, FALSE, 0};
+    struct Case {
+        const char* what;
+        std::vector<Msg> sent;
+        bool closes;
+    };
     const Case cases[] = {
-        {"WM_CLOSE", WM_CLOSE, 0, 0},
-        {"SC_CLOSE", WM_SYSCOMMAND, SC_CLOSE, 0},
-        {"the session asked to end", WM_QUERYENDSESSION, 0, FALSE},
-        {"the session ending", WM_ENDSESSION, TRUE, 0},
+        {"WM_CLOSE", {close}, true},
+        {"SC_CLOSE", {closeBox}, true},
+        {"the session asked to end", {query}, true},
+        {"the session ending", {ended}, true},
+        {"the session asked to end, then ending", {query, ended}, true},
+        {"the session asked to end, then cancelled", {query, cancelled}, false},
+        {"the close box, then a cancelled shutdown", {closeBox, query, cancelled}, true},
+        {"a cancelled shutdown, then WM_CLOSE", {query, cancelled, close}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -123,7 +134,7 @@ TEST_F(Held, ACloseDuringALongCommandWaitsForItsEnd) {
             LongCommand command(p);
             ASSERT_TRUE(command.Started());
             EXPECT_TRUE(p.Busy());
-            EXPECT_EQ(SendMessageA(p.Handle(), c.msg, c.wp, 0), c.answer);
+            for (const Msg& m : c.sent) EXPECT_EQ(SendMessageA(p.Handle(), m.msg, m.wp, 0), m.answer);
             EXPECT_TRUE(IsWindowVisible(p.Handle()));
             {
                 LongCommand second(p);
@@ -133,7 +144,12 @@ TEST_F(Held, ACloseDuringALongCommandWaitsForItsEnd) {
             EXPECT_TRUE(IsWindowVisible(p.Handle())) << "the inner command's end closed the form";
         }
         EXPECT_FALSE(p.Busy());
-        EXPECT_FALSE(IsWindowVisible(p.Handle())) << "the held close was not carried out";
+        EXPECT_EQ(IsWindowVisible(p.Handle()) != FALSE, !c.closes)
+            << (c.closes ? "the held close was not carried out" : "closed after a cancelled shutdown");
+        // The next command starts with nothing held.
+        ShowWindow(p.Handle(), SW_SHOW);
+        { LongCommand next(p); }
+        EXPECT_TRUE(IsWindowVisible(p.Handle())) << "a close held by the last command closed the next";
     }
 }
 

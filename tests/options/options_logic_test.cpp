@@ -144,6 +144,26 @@ TEST_P(ApplyOptionsTest, AppliesLinesInOrder) {
 INSTANTIATE_TEST_SUITE_P(Files, ApplyOptionsTest, ::testing::ValuesIn(kApplyCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The program hands the reader the system's own code page for an old line 1; UTF-8 lines
+// never go through it.
+TEST(ApplyOptions, OnlyALine1ThatIsNotUtf8GoesThroughTheOldLineDecoder) {
+    struct Case {
+        std::string line1, savedir;
+    } cases[] = {
+        {"C:\\\xcc\xf3\xe7\xfb\xea\xe0\\", "old:C:\\\xcc\xf3\xe7\xfb\xea\xe0\\"},  // "C:\Музыка\" in 1251
+        {"C:\\\x89\xb9\x8a\x79\\", "old:C:\\\x89\xb9\x8a\x79\\"},                      // "C:\音楽\" in Shift-JIS
+        {"C:\\\xd0\x9c\xd1\x83\\", "C:\\\xd0\x9c\xd1\x83\\"},                          // UTF-8: as it is
+        {"C:\\", "C:\\"},
+    };
+    for (const Case& c : cases) {
+        forms::MemorySource source(c.line1 + "\r\nKEEPFILE\r\n");
+        forms::TextReader reader(source);
+        RecordingWindow w;
+        options::applyOptions(reader, w, [](const std::string& line) { return "old:" + line; });
+        EXPECT_EQ(w.savedir, c.savedir);
+    }
+}
+
 struct CollectCase {
     const char* name;
     std::map<Radio, bool> checked;

@@ -59,6 +59,19 @@ protected:
         return waitFor([&] { return player.Position() >= pos; }, timeoutMs);
     }
     std::string mode() { return mciMode(player.DeviceID()); }
+    // The position once a halted device has stopped counting: Wine's wave device counts
+    // the buffer it had queued as played, so the position may take one step after a
+    // pause or stop on a loaded machine. -1 when it never holds still.
+    long settledPosition() {
+        long last = player.Position();
+        for (int i = 0; i < 4; ++i) {
+            pumpFor(kStep);
+            const long now = player.Position();
+            if (now == last) return now;
+            last = now;
+        }
+        return -1;
+    }
     // A play request returns before the device has started: give it a moment.
     bool startsPlaying() { return waitFor([&] { return mode() == "playing"; }, 1000); }
 
@@ -115,7 +128,8 @@ TEST_F(MediaPlayerTest, PauseHoldsThePositionAndASecondPauseResumes) {
     ASSERT_TRUE(reaches(300));
     player.Pause();
     EXPECT_EQ(mode(), "paused");
-    const long held = player.Position();
+    const long held = settledPosition();
+    ASSERT_GE(held, 300) << "the position never held still";
     pumpFor(2 * kStep);
     EXPECT_EQ(player.Position(), held);
     EXPECT_EQ(mode(), "paused");
@@ -164,7 +178,8 @@ TEST_F(MediaPlayerTest, StopHaltsThePlayback) {
     ASSERT_TRUE(reaches(300));
     player.Stop();
     EXPECT_EQ(mode(), "stopped");
-    const long held = player.Position();
+    const long held = settledPosition();
+    ASSERT_GE(held, 300) << "the position never held still";
     pumpFor(2 * kStep);
     EXPECT_EQ(player.Position(), held);
     EXPECT_TRUE(player.IsOpen());
