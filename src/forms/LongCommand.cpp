@@ -8,11 +8,13 @@ LongCommand::LongCommand(Form& form) : form_(form), started_(!form.busy_) {
     if (started_) {
         form_.busy_ = true;
         form_.closeHeld_ = false;
+        form_.pauseDrops();
     }
 }
 
 LongCommand::~LongCommand() {
     if (!started_) return;
+    form_.resumeDrops();
     form_.busy_ = false;
     const bool close = form_.closeHeld_;
     form_.closeHeld_ = false;
