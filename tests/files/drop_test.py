@@ -9,8 +9,9 @@ Wine's X11 driver turns into WM_DROPFILES.
    wherever on the window the drop lands. The browser's lists and selection stay as they were.
 2. A drop made while an encoder of a batch runs adds nothing, during the batch or after it;
    the next drop is taken again.
-3. "Delete wave": the encoded sources end up in the desktop's trash (a HOME of the test's
-   own), byte for byte, each with its info entry naming where it was.
+3. "Delete wave", with the real quick codec: the encoded sources end up in the desktop's
+   trash (a HOME of the test's own), byte for byte, each with its info entry naming where
+   it was.
 
 Usage: drop_test.py <windows build dir>   (run by ctest in the test environment)"""
 import os
@@ -95,8 +96,10 @@ def write(path, data):
 
 
 work = tempfile.mkdtemp(dir=os.environ.get("VEXA_BUILD", build), prefix="drop-test.")
-home = os.path.join(work, "home")      # the program's HOME: its trash is the test's own
-os.makedirs(home)
+# The program's HOME, as a desktop user's has it (Wine makes the Trash folder in its
+# .local/share, not the folders above): the trash is the test's own, on the waves' file system.
+home = os.path.join(work, "home")
+os.makedirs(os.path.join(home, ".local", "share"))
 saved_encoders = {}
 prog = None
 try:
@@ -105,13 +108,18 @@ try:
     files = ["Album/b.wav", "Album/a.WAV", "Album/cover.jpg", "Album/z.wav", "Album/wave.txt",
              "Album/Disc 2/c.wav", "Album/Disc 2/Ж.wav", "Album/Disc 1/d.wav", "Album/Disc 1/Extra/e.wav",
              "Album/Disc 1/Extra/notes.txt", "loose/Песня.wav", "loose/日本の歌.wav", "loose/readme.txt",
-             "loose/x.wav", "batch/held.wav", "batch/bad take.wav", "bin/Удалить.wav", "bin/消す 1.wav"]
+             "loose/x.wav", "batch/held.wav", "batch/bad take.wav"]
     for i, f in enumerate(files):
         write(os.path.join(tree, f), f"RIFF {i} {f}".encode("utf-8") * (i + 1))
+    # Real waves for the real codec, which takes names in any script.
+    for f, tone in (("bin/Удалить.wav", "440"), ("bin/消す 1.wav", "550")):
+        os.makedirs(os.path.dirname(os.path.join(tree, f)), exist_ok=True)
+        subprocess.run(["sox", "-n", "-r", "44100", "-b", "16", "-c", "2", os.path.join(tree, f),
+                        "synth", "0.5", "sine", tone], check=True)
     out = os.path.join(work, "out")
     os.makedirs(out)
 
-    # The stand-in encoder as both encoders, for the length of the test.
+    # The stand-in encoder as both encoders, for the length of the test (until the last batch).
     for name in ("Bladeenc.exe", "MP3.DAT"):
         target = os.path.join(windir, name)
         if os.path.exists(target):
@@ -173,6 +181,7 @@ try:
     during.start()
     time.sleep(3)
     check("while the encoder runs the list is as it was", listed, batch())
+    released = time.time()
     write(hold, b"go")
     error = auto("wait", "Error", "60000", ":", "caption")
     check("the batch ends naming the wave it could not encode", ["Error"], error)
@@ -182,6 +191,9 @@ try:
     left = (["bad take.wav"], [dos(T("batch/bad take.wav"))])
     check("after the batch only the failed wave is listed: the drop added nothing", left, wait_for(left, 3))
     during.join(20)
+    print("# the drop during the batch: " + ", ".join(
+        f"{k} {'accepted' if (during.status if k == 'XdndStatus' else during.finished) else 'refused'} "
+        f"{t - released:+.1f} s from the encoder's release" for k, t in sorted(during.answered_at.items())))
     check("the drop made during the batch was not taken (XdndFinished)", False, bool(during.finished))
     d = drop(xwin, on_list, [T("loose/x.wav")])
     left = (left[0] + ["x.wav"], left[1] + [dos(T("loose/x.wav"))])
@@ -198,12 +210,12 @@ try:
     d.join(20)
     listed = ([os.path.basename(s) for s in sources], [dos(T(s)) for s in sources])
     check("the waves to delete dropped", listed, wait_for(listed))
-    auto("wait", TITLE, ":", "child", "Button", "Delete wave", ":", "click")
+    shutil.copy(os.path.join(build, "encoders", "codec.exe"), os.path.join(windir, "MP3.DAT"))
+    auto("wait", TITLE, ":", "child", "Button", "Low (quick)", ":", "click", ":",
+         "top", ":", "child", "Button", "Delete wave", ":", "click")
     check("Delete wave chosen", ["1"], auto("wait", TITLE, ":", "child", "Button", "Delete wave", ":", "checked"))
     auto("wait", TITLE, ":", "child", "VexaFlatButton", "Encode the wave file(s)", ":", "click")
     check("the batch ends", ["Information"], auto("wait", "Information", "60000", ":", "caption"))
-    print("DEBUG log", open(log, encoding="utf-8", errors="replace").read())
-    print("DEBUG", subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True).stdout[-3000:])
     auto("wait", "Information", ":", "child", "Button", "OK", ":", "click", ":", "gone", "10000")
     check("the sources left their folder", [], sorted(os.listdir(T("bin"))))
     trash = os.path.join(home, ".local", "share", "Trash")

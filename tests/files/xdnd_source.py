@@ -58,6 +58,7 @@ class XdndDrop(threading.Thread):
         self.status = None
         self.finished = None
         self.requests = 0
+        self.answered_at = {}  # "XdndStatus" / "XdndFinished": when it came (time.time())
         self._stop_at = None
 
     def stop(self, after=0.0):
@@ -102,6 +103,7 @@ class XdndDrop(threading.Thread):
             elif ev.type == X.ClientMessage and ev.client_type == a["XdndStatus"]:
                 first = self.status is None
                 self.status = bool(ev.data[1][1] & 1)
+                self.answered_at.setdefault("XdndStatus", time.time())
                 if first and not self.eager:
                     if self.status:
                         send("XdndDrop", 0, X.CurrentTime)
@@ -110,6 +112,7 @@ class XdndDrop(threading.Thread):
                         return
             elif ev.type == X.ClientMessage and ev.client_type == a["XdndFinished"]:
                 self.finished = bool(ev.data[1][1] & 1)
+                self.answered_at["XdndFinished"] = time.time()
                 return
 
     def _answer(self, d, ev):
