@@ -11,7 +11,7 @@ Wine's X11 driver turns into WM_DROPFILES.
    the next drop is taken again.
 3. "Delete wave", with the real quick codec: the encoded sources end up in the desktop's
    trash (a HOME of the test's own), byte for byte, each with its info entry naming where
-   it was.
+   it was; where the bin cannot take a source, it is deleted for good as before.
 
 Usage: drop_test.py <windows build dir>   (run by ctest in the test environment)"""
 import os
@@ -112,7 +112,7 @@ try:
     for i, f in enumerate(files):
         write(os.path.join(tree, f), f"RIFF {i} {f}".encode("utf-8") * (i + 1))
     # Real waves for the real codec, which takes names in any script.
-    for f, tone in (("bin/Удалить.wav", "440"), ("bin/消す 1.wav", "550")):
+    for f, tone in (("bin/Удалить.wav", "440"), ("bin/消す 1.wav", "550"), ("nobin/last.wav", "660")):
         os.makedirs(os.path.dirname(os.path.join(tree, f)), exist_ok=True)
         subprocess.run(["sox", "-n", "-r", "44100", "-b", "16", "-c", "2", os.path.join(tree, f),
                         "synth", "0.5", "sine", tone], check=True)
@@ -230,6 +230,18 @@ try:
         check(f"{name}'s trash entry names where it was", [T(s)], where)
         check(f"{name}'s output was written", True,
               any(os.path.exists(os.path.join(out, name[:-3] + ext)) for ext in ("mp3", "mp2", "mpg")))
+
+    # 4. Where the bin cannot take a source (its folder gone), the source is deleted for good.
+    os.rename(trash, trash + ".gone")
+    d = drop(xwin, on_list, [T("nobin/last.wav")])
+    d.join(20)
+    check("the last wave dropped", (["last.wav"], [dos(T("nobin/last.wav"))]),
+          wait_for((["last.wav"], [dos(T("nobin/last.wav"))])))
+    auto("wait", TITLE, ":", "child", "VexaFlatButton", "Encode the wave file(s)", ":", "click")
+    check("the batch without a bin ends", ["Information"], auto("wait", "Information", "60000", ":", "caption"))
+    auto("wait", "Information", ":", "child", "Button", "OK", ":", "click", ":", "gone", "10000")
+    check("without a bin the source is deleted all the same", [], os.listdir(T("nobin")))
+    check("and no trash was made up for it", False, os.path.exists(trash))
 
     auto("wait", TITLE, ":", "close")
     try:
