@@ -43,9 +43,9 @@ struct BatchPlan {
 
 // Runs every entry in order. Entry i succeeded when its encoded file is at its output
 // path after its job and that job wrote it; only then is its source deleted (when
-// asked: recycleSource), and never when the source is that very file. The High move keeps the file
-// beside the source when the copy fails, and neither copies nor deletes when the file
-// beside the source is the output file itself.
+// asked; through recycleSource), and never when the source is that very file. The High
+// move keeps the file beside the source when the copy fails, and neither copies nor
+// deletes when the file beside the source is the output file itself.
 std::vector<bool> runBatch(const BatchPlan& plan, BatchHost& host);
 
 // The entries that stay in the batch list: the failed ones, in order.

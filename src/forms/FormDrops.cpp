@@ -24,9 +24,12 @@ std::vector<std::string> droppedPaths(HDROP drop) {
 } // namespace
 
 void Form::dropFiles(HDROP drop) {
-    const std::vector<std::string> paths = busy_ || !OnDropFiles ? std::vector<std::string>() : droppedPaths(drop);
-    DragFinish(drop);
-    if (!paths.empty()) guarded([&] { OnDropFiles(this, paths); });
+    struct Finish {
+        HDROP drop;
+        ~Finish() { DragFinish(drop); }
+    } finish{drop};
+    if (busy_ || !OnDropFiles) return;
+    guarded([&] { OnDropFiles(this, droppedPaths(drop)); });
 }
 
 void Form::pauseDrops() {
