@@ -42,8 +42,14 @@ void Form::resumeDrops() {
     // driver does so when the queue holds nothing it asked for): it finds the form
     // refusing and says so to the source.
     MSG msg;
-    while (PeekMessageW(&msg, hwnd_, WM_DROPFILES, WM_DROPFILES, PM_REMOVE))
+    while (PeekMessageW(&msg, hwnd_, WM_DROPFILES, WM_DROPFILES, PM_REMOVE)) {
+        // The quit message comes whatever the filter: it stays for the message loop.
+        if (msg.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            return;
+        }
         DragFinish(reinterpret_cast<HDROP>(msg.wParam));
+    }
     DragAcceptFiles(hwnd_, TRUE);
 }
 
