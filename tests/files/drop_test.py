@@ -97,7 +97,7 @@ def write(path, data):
 
 work = tempfile.mkdtemp(dir=os.environ.get("VEXA_BUILD", build), prefix="drop-test.")
 # The program's HOME, as a desktop user's has it (Wine makes the Trash folder in its
-# .local/share, not the folders above): the trash is the test's own, on the waves' file system.
+# .local/share, not the folders above): the trash is the test's own.
 home = os.path.join(work, "home")
 os.makedirs(os.path.join(home, ".local", "share"))
 saved_encoders = {}
