@@ -4,6 +4,7 @@ answering the target's requests for the data as a file manager does.
 
 Runs on a thread of its own with its own connection to the display, so the test can go
 on driving the program meanwhile."""
+import select
 import threading
 import time
 import urllib.parse
@@ -95,7 +96,8 @@ class XdndDrop(threading.Thread):
         deadline = time.time() + self.timeout
         while time.time() < deadline and (self._stop_at is None or time.time() < self._stop_at):
             if not d.pending_events():
-                time.sleep(0.01)
+                # Wake as soon as the target writes: Wine waits only about half a second for the data.
+                select.select([d.fileno()], [], [], 0.05)
                 continue
             ev = d.next_event()
             if ev.type == X.SelectionRequest:
