@@ -18,6 +18,8 @@ PKGS=(
   xvfb xauth x11-utils xdotool imagemagick
   pulseaudio pulseaudio-utils
   sox ffmpeg mpg123 lame twolame python3-numpy
+  # Drops from a test client through X's drag-and-drop protocol (tests/files/drop_test.py)
+  python3-xlib
   dpkg-dev autoconf automake libtool
   libsoxr-dev
   libtag1-dev

@@ -133,6 +133,9 @@ void TInstalize::wire() {
     Filter.OnChange = on(&TInstalize::FilterChange);
     Add.OnClick = on(&TInstalize::AddClick);
     remove.OnClick = on(&TInstalize::RemoveClick);
+    OnDropFiles = [this](Component* sender, const std::vector<std::string>& paths) {
+        FormDropFiles(sender, paths);
+    };
     Files.OnChange = on(&TInstalize::FilesChange);
     files2.OnClick = on(&TInstalize::files2Click);
     Play.OnClick = on(&TInstalize::PlayClick);

@@ -4,7 +4,7 @@
 //   encoding/SettingsHandlers.cpp  StereoClick JointsClick DualClick MonoClick HighClick LowClick
 //   options/OptionsHandlers.cpp  LoadOptions, Button14Click
 //   encoding/EncodeHandlers.cpp  EncodeClick
-//   files/BrowserHandlers.cpp    DriveChange DirChange FilterChange AddClick RemoveClick
+//   files/BrowserHandlers.cpp    DriveChange DirChange FilterChange AddClick RemoveClick FormDropFiles
 //   files/ChooseHandlers.cpp     ChooseClick
 //   preview/PreviewHandlers.cpp  PlayClick PauseClick StopClick Play2Click Pause2Click Stop2Click
 //                                TimerTimer files2Click FilesChange
@@ -15,6 +15,7 @@
 #include "forms/MediaPlayer.h"
 
 #include <string>
+#include <vector>
 
 // Program-wide values.
 extern std::string WinDir;       // the Windows directory, "\" rule applied; set once at start-up
@@ -78,6 +79,7 @@ public:
     void FilterChange(Component* Sender);
     void AddClick(Component* Sender);
     void RemoveClick(Component* Sender);
+    void FormDropFiles(Component* Sender, const std::vector<std::string>& Paths);
     void ChooseClick(Component* Sender);
     // Preview.
     void PlayClick(Component* Sender);

@@ -36,7 +36,7 @@ std::vector<bool> runBatch(const BatchPlan& plan, BatchHost& host) {
         encoded.push_back(ok);
         // A source whose name already ends like its output can be the output itself.
         if (ok && plan.deleteWaves && !sameFile(host.snapshot(p.source), host.snapshot(p.outputPath)))
-            host.deleteFile(p.source);
+            host.recycleSource(p.source);
     }
     return encoded;
 }

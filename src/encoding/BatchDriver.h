@@ -26,6 +26,8 @@ public:
     virtual FileState snapshot(const std::string& path) = 0;
     virtual bool copyOver(const std::string& from, const std::string& to) = 0;
     virtual bool deleteFile(const std::string& path) = 0;
+    // "Delete wave": an encoded source goes to the Recycle Bin.
+    virtual bool recycleSource(const std::string& path) = 0;
 };
 
 // What the command works out once, before the first job.
@@ -41,9 +43,9 @@ struct BatchPlan {
 
 // Runs every entry in order. Entry i succeeded when its encoded file is at its output
 // path after its job and that job wrote it; only then is its source deleted (when
-// asked), and never when the source is that very file. The High move keeps the file
-// beside the source when the copy fails, and neither copies nor deletes when the file
-// beside the source is the output file itself.
+// asked; through recycleSource), and never when the source is that very file. The High
+// move keeps the file beside the source when the copy fails, and neither copies nor
+// deletes when the file beside the source is the output file itself.
 std::vector<bool> runBatch(const BatchPlan& plan, BatchHost& host);
 
 // The entries that stay in the batch list: the failed ones, in order.

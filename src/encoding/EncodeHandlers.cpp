@@ -4,6 +4,7 @@
 #include "app/Main.h"
 #include "encoding/BatchDriver.h"
 #include "encoding/FileChecks.h"
+#include "encoding/RecycleBin.h"
 #include "encoding/status.h"
 
 using namespace forms;
@@ -30,6 +31,7 @@ public:
     encoding::FileState snapshot(const std::string& path) override { return encoding::snapshot(path); }
     bool copyOver(const std::string& from, const std::string& to) override { return encoding::copyOver(from, to); }
     bool deleteFile(const std::string& path) override { return encoding::deleteFile(path); }
+    bool recycleSource(const std::string& path) override { return encoding::recycleFile(path); }
 
 private:
     TInstalize& w_;

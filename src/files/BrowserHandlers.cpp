@@ -1,6 +1,6 @@
 // The source browser and the batch list: the drive box, directory list, filter box and
-// file list follow one another through these handlers, and "Add to list" / "Remove from
-// list" keep files2 (names) and Compfiles (full paths) paired.
+// file list follow one another through these handlers, and "Add to list", a drop of files
+// and folders and "Remove from list" keep files2 (names) and Compfiles (full paths) paired.
 #include "app/Main.h"
 
 #include <string>
@@ -8,6 +8,36 @@
 
 #include "files/BatchList.h"
 #include "files/DriveSwitch.h"
+#include "forms/DirReader.h"
+#include "forms/WideText.h"
+
+namespace {
+
+// Appends the entries to both lists in one go each.
+void appendToBatch(TInstalize& w, const std::vector<files::BatchEntry>& add) {
+    std::vector<std::string> names, paths;
+    names.reserve(add.size());
+    paths.reserve(add.size());
+    for (const files::BatchEntry& e : add) {
+        names.push_back(e.name);
+        paths.push_back(e.path);
+    }
+    forms::ListDirect(w.files2.Handle()).append(names);
+    forms::ListDirect(w.Compfiles.Handle()).append(paths);
+}
+
+bool isFolder(const std::string& path) {
+    const DWORD attributes = GetFileAttributesW(forms::Widen(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The disk as the file list reads it: the same files, the same order.
+files::FolderReader disk() {
+    return {isFolder, [](const std::string& dir) { return forms::ReadFileNames(dir, "*.*"); },
+            forms::ReadSubdirectories};
+}
+
+} // namespace
 
 void TInstalize::DriveChange(Component*) {
     files::SwitchDrive(Drive, Dir);
@@ -28,18 +58,14 @@ void TInstalize::AddClick(Component*) {
     std::vector<std::string> chosen;
     for (int i : files.selected())
         if (i < count) chosen.push_back(files.text(i));
-    const std::vector<files::BatchEntry> add = files::EntriesToAdd(chosen, Dir.Directory());
-    std::vector<std::string> names, paths;
-    names.reserve(add.size());
-    paths.reserve(add.size());
-    for (const files::BatchEntry& e : add) {
-        names.push_back(e.name);
-        paths.push_back(e.path);
-    }
-    forms::ListDirect(files2.Handle()).append(names);
-    forms::ListDirect(Compfiles.Handle()).append(paths);
+    appendToBatch(*this, files::EntriesToAdd(chosen, Dir.Directory()));
     // Reading the entries again drops the selection and reports the change.
     Files.Update();
+}
+
+// The browser's folder and selection stay as they are.
+void TInstalize::FormDropFiles(Component*, const std::vector<std::string>& Paths) {
+    appendToBatch(*this, files::EntriesToDrop(Paths, disk()));
 }
 
 void TInstalize::RemoveClick(Component*) {

@@ -181,6 +181,7 @@ int Form::ShowModal() {
 
 void Form::Loaded(const Notify& onCreate) {
     applyTabOrder(*this);
+    resumeDrops();
     dispatch(onCreate, this);
 }
 
@@ -231,6 +232,9 @@ LRESULT Form::wndProc(UINT msg, WPARAM wp, LPARAM lp) {
         return 1;
     case WM_LBUTTONDBLCLK:
         dispatch(OnDblClick, this);
+        return 0;
+    case WM_DROPFILES:
+        dropFiles(reinterpret_cast<HDROP>(wp));
         return 0;
     default:
         break;

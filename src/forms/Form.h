@@ -5,7 +5,11 @@
 #pragma once
 #include "forms/Control.h"
 
+#include <shellapi.h>
+
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace forms {
 
@@ -14,6 +18,9 @@ enum ModalResult : int {
     mrNone = 0, mrOk = IDOK, mrCancel = IDCANCEL, mrAbort = IDABORT, mrRetry = IDRETRY,
     mrIgnore = IDIGNORE, mrYes = IDYES, mrNo = IDNO
 };
+
+// Files and folders dropped on a form, full paths in the order dropped.
+using DropNotify = std::function<void(Component* Sender, const std::vector<std::string>& Paths)>;
 
 enum class Border {
     Sizeable,      // thick frame
@@ -81,6 +88,9 @@ public:
 
     // Raised when the user double-clicks the form's client area.
     Notify OnDblClick;
+    // Raised when files are dropped on the form from a file manager; a form with a handler
+    // set before Loaded() takes drops, except while a LongCommand runs on it.
+    DropNotify OnDropFiles;
 
 protected:
     // Ends the creation: applies the tab order of every container and runs the creation
@@ -93,6 +103,10 @@ private:
     friend class LongCommand;
     void applyTabOrder(Control& container);
     void runFirstShow();
+    // Drops (FormDrops.cpp): taken through OnDropFiles, refused for a long command's length.
+    void dropFiles(HDROP drop);
+    void pauseDrops();
+    void resumeDrops();
 
     Form* owner_;
     bool modal_ = false;

@@ -34,7 +34,7 @@ public:
     std::vector<std::pair<std::string, std::string>> entries;  // files2, Compfiles
     std::string savedir, mode = "Stereo";
     std::vector<Job> jobs;
-    std::vector<std::string> deleted, copies;
+    std::vector<std::string> deleted, recycled, copies;
     std::set<std::string> encoderSkips;  // sources for which the encoder writes nothing
     std::uint64_t clock = 1, nextId = 1;
 
@@ -82,6 +82,10 @@ public:
     }
     bool deleteFile(const std::string& path) override {
         deleted.push_back(path);
+        return files.erase(lower(path)) != 0;
+    }
+    bool recycleSource(const std::string& path) override {
+        recycled.push_back(path);
         return files.erase(lower(path)) != 0;
     }
 };
@@ -140,6 +144,7 @@ TEST(BatchDriver, LowJobsGetTheirArgumentsInOrder) {
     EXPECT_EQ(h.jobs[1].layer, "Layer II");
     EXPECT_TRUE(h.copies.empty());  // the codec writes straight to the output
     EXPECT_TRUE(h.deleted.empty());  // kept
+    EXPECT_TRUE(h.recycled.empty());
 }
 
 TEST(BatchDriver, HighMovesTheResultAndPassesNoJointSwitch) {
@@ -189,6 +194,10 @@ TEST(BatchDriver, DeleteOnlyWhatWasEncoded) {
         EXPECT_EQ(ok, (std::vector<bool>{c.encoded, true}));
         EXPECT_EQ(h.has("C:\\A\\One.WAV"), !c.encoded);
         EXPECT_FALSE(h.has("C:\\B\\Two.wav"));
+        // The sources go to the bin; a High result's copy left beside its source does not.
+        std::vector<std::string> binned{"C:\\B\\Two.wav"};
+        if (c.encoded) binned.insert(binned.begin(), "C:\\A\\One.WAV");
+        EXPECT_EQ(h.recycled, binned);
         EXPECT_EQ(h.content(out), c.encoded ? "encoded C:\\A\\One.WAV" : (c.staleOutput ? "old output" : "(missing)"));
         // A stale file beside the source is never moved over the output.
         if (c.high && c.staleOutput && !c.encoderWrites) {
@@ -207,7 +216,8 @@ TEST(BatchDriver, HighIntoTheSourceFolderKeepsTheFile) {
     EXPECT_EQ(ok, std::vector<bool>{true});
     EXPECT_TRUE(h.copies.empty());
     EXPECT_EQ(h.content("C:\\A\\One.mp3"), "encoded C:\\A\\One.WAV");
-    EXPECT_EQ(h.deleted, std::vector<std::string>{"C:\\A\\One.WAV"});  // only the source
+    EXPECT_EQ(h.recycled, std::vector<std::string>{"C:\\A\\One.WAV"});  // only the source
+    EXPECT_TRUE(h.deleted.empty());
 }
 
 TEST(BatchDriver, HighCopyFailureKeepsTheFileBesideTheSource) {
@@ -219,6 +229,7 @@ TEST(BatchDriver, HighCopyFailureKeepsTheFileBesideTheSource) {
     EXPECT_EQ(h.content("C:\\B\\Two.mp3"), "encoded C:\\B\\Two.wav");
     EXPECT_TRUE(h.has("C:\\A\\One.WAV"));
     EXPECT_TRUE(h.deleted.empty());
+    EXPECT_TRUE(h.recycled.empty());
 }
 
 // A source that is its own output (a name already ending like the output, in the output
@@ -232,7 +243,7 @@ TEST(BatchDriver, NeverDeletesTheEncodedFileAsSource) {
     const std::vector<bool> ok = runBatch(lowPlan(1, true, {"Layer III", "mp3"}), h);
     EXPECT_EQ(ok, std::vector<bool>{true});
     EXPECT_EQ(h.content("C:\\A\\take.mp3"), "encoded C:\\A\\take.mp3");
-    EXPECT_TRUE(h.deleted.empty());
+    EXPECT_TRUE(h.recycled.empty());
 }
 
 // Two sources with one name from different folders share one output path.

@@ -9,6 +9,7 @@
 //   caption                  prints the window's caption
 //   child CLASS TEXT         makes the child (any depth) of that class and text the window
 //   child-at X Y             the child at client point X,Y of the top window
+//   child-hidden CLASS       the first hidden child (any depth) of that class
 //   top                      goes back to the top-level window found last
 //   click                    clicks the window (BM_CLICK, posted)
 //   close                    posts WM_CLOSE
@@ -79,13 +80,15 @@ BOOL CALLBACK findTop(HWND h, LPARAM p) {
 struct FindChild {
     std::string cls, text;
     HWND found;
+    bool hidden = false;  // a hidden child of the class, whatever its text
 };
 
 BOOL CALLBACK findChild(HWND h, LPARAM p) {
     auto* f = reinterpret_cast<FindChild*>(p);
     char cls[256];
     GetClassNameA(h, cls, sizeof cls);
-    if (_stricmp(cls, f->cls.c_str()) == 0 && textOf(h) == f->text) {
+    if (_stricmp(cls, f->cls.c_str()) != 0) return TRUE;
+    if (f->hidden ? !(GetWindowLongA(h, GWL_STYLE) & WS_VISIBLE) : textOf(h) == f->text) {
         f->found = h;
         return FALSE;
     }
@@ -269,6 +272,13 @@ bool run(const std::vector<std::string>& a) {
         FindChild f{arg(1), arg(2), nullptr};
         EnumChildWindows(g_top, findChild, reinterpret_cast<LPARAM>(&f));
         if (!f.found) return fail("no child " + arg(1) + " \"" + arg(2) + "\"");
+        g_win = f.found;
+        return true;
+    }
+    if (c == "child-hidden") {
+        FindChild f{arg(1), "", nullptr, true};
+        EnumChildWindows(g_top, findChild, reinterpret_cast<LPARAM>(&f));
+        if (!f.found) return fail("no hidden child " + arg(1));
         g_win = f.found;
         return true;
     }
