@@ -74,7 +74,23 @@ VEXA_PIDS=()
 vexa_cleanup() {
   local p
   for p in "${VEXA_PIDS[@]:-}"; do [ -n "$p" ] && kill "$p" 2>/dev/null || true; done
-  if [ -n "${VEXA_STARTED_WINESERVER:-}" ]; then wineserver -k 2>/dev/null || true; fi
+  if [ -n "${VEXA_PREFIX_HOLDER:-}" ]; then
+    wait "$VEXA_PREFIX_HOLDER" 2>/dev/null || true
+    # Stopping the server ends every Wine process of the prefix: only the last run does it.
+    if flock -n -x "$WINEPREFIX/.vexa-runs" true; then wineserver -k 2>/dev/null || true; fi
+  fi
+}
+
+# Runs of ours may share a prefix (a test run, a benchmark, the program): each that keeps
+# the Wine server up holds a shared lock on the prefix for its length, so that the end of
+# one never kills another's programs half-way (a test ending at once with no output).
+vexa_hold_prefix() {
+  mkdir -p "$WINEPREFIX"
+  ( exec 9>>"$WINEPREFIX/.vexa-runs" </dev/null >/dev/null 2>&1; flock -s 9; exec sleep infinity ) &
+  VEXA_PREFIX_HOLDER=$!
+  VEXA_PIDS+=($!)
+  local i
+  for i in $(seq 1 50); do flock -n -x "$WINEPREFIX/.vexa-runs" true || break; sleep 0.02; done
 }
 
 # The Windows directory of the prefix: C:\windows.
@@ -121,8 +137,8 @@ vexa_sound() {
 
 # Keeps the Wine server up for the whole run: each Wine start then costs ~0.2 s, not ~1 s.
 vexa_wineserver() {
+  vexa_hold_prefix
   wineserver -p 2>/dev/null || true
-  VEXA_STARTED_WINESERVER=1
   # The first Wine process starts Wine's own services, which live on with the server and
   # keep whatever output they inherited open: start them here with none, or a test runner
   # reading a test's output would wait for them forever.

@@ -33,4 +33,4 @@ if [ -t 0 ]; then
   read -r _ || true
 fi
 kill $prog 2>/dev/null || true
-wineserver -k 2>/dev/null || true
+wait $prog 2>/dev/null || true
