@@ -18,7 +18,7 @@ PKGS=(
   xvfb xauth x11-utils xdotool imagemagick
   pulseaudio pulseaudio-utils
   sox ffmpeg mpg123 lame twolame python3-numpy
-  dpkg-dev autoconf automake libtool
+  dpkg-dev autoconf automake libtool patch
   libsoxr-dev
   libtag1-dev
   # Fallback faces for names in any script under Wine (scripts/prefix-unicode-fonts.sh)
