@@ -170,7 +170,9 @@ void encodeLayer3(SampleStream& src, const Layer3Settings& s, int workers, Outpu
   StretchPlan plan = layer3Plan(s.sampleRate, workers);
   std::unique_ptr<InfoFrame> info;
   if (workers > 1) {
-    info = std::make_unique<InfoFrame>(lameInfoTemplate(s));
+    // None where LAME writes none: a frame too small to hold it (low rates at 16-24 kHz).
+    std::vector<uint8_t> lameFrame = lameInfoTemplate(s);
+    if (!lameFrame.empty()) info = std::make_unique<InfoFrame>(std::move(lameFrame));
     plan.header = info.get();
   }
   out.overwriteStart(encodeInStretches(frames, [&](const StretchStart& at) { return makeLameEncoder(s, at); }, plan,
