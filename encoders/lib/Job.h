@@ -32,7 +32,7 @@ bool sameFile(const std::string& a, const std::string& b);
 // the first worker keeps that, so an encode is never slower than one pass was, and the
 // others drop to the lowest priority of the class: still above programs of normal priority
 // (so the in-order join never waits long on a starved worker), but below the desktop's
-// threads while they are boosted for input and window messages.
+// threads while Windows boosts them for keyboard and mouse input (+6) or sound (+8).
 void runAsExtraWorker();
 
 // Written under a temporary name beside the target and renamed into place by commit();

@@ -269,18 +269,48 @@ std::vector<uint8_t> encodeInStretches(SampleStream& src, const StretchEncoderFa
   const size_t keptSamples = static_cast<size_t>(L) * F;
   const size_t tailFloats = static_cast<size_t>(std::min(W, L)) * F * ch;
 
-  auto first = std::make_shared<Stretch>();
-  first->pcm.reserve((keptSamples + A) * ch);
-  first->pcm.resize(keptSamples * ch);
-  first->samples = readFull(src, first->pcm.data(), keptSamples);
-  if (first->samples < keptSamples) {  // too short to cut: one pass, here
+  // Each stretch keeps the end of the one before to prime its encoder.
+  std::vector<float> tail;
+  uint64_t nextFrame = 0;
+  auto readStretch = [&] {
+    auto s = std::make_shared<Stretch>();
+    s->warmup = tail.size() / (F * ch);
+    s->firstFrame = nextFrame - s->warmup;
+    s->pcm.reserve(tail.size() + (keptSamples + A) * ch);
+    s->pcm.resize(tail.size() + keptSamples * ch);
+    std::copy(tail.begin(), tail.end(), s->pcm.begin());
+    const size_t got = readFull(src, s->pcm.data() + tail.size(), keptSamples);
+    s->samples = s->warmup * F + got;
+    s->last = got < keptSamples;
+    if (!s->last) tail.assign(s->pcm.end() - static_cast<std::ptrdiff_t>(tailFloats), s->pcm.end());
+    nextFrame += L;
+    return s;
+  };
+
+  auto first = readStretch();
+  auto second = readStretch();
+  if (second->last) {  // shorter than two stretches: little to gain, one pass here
+    std::vector<float>& all = first->pcm;
+    all.resize(first->samples * ch);
+    all.insert(all.end(), second->pcm.begin() + static_cast<std::ptrdiff_t>(second->warmup * F * ch),
+               second->pcm.begin() + static_cast<std::ptrdiff_t>(second->samples * ch));
+    second.reset();
     auto enc = make(StretchStart{});
     if (!enc) throw std::logic_error("no encoder");
     std::vector<uint8_t> bytes;
-    enc->encode(first->pcm.data(), first->samples, bytes);
+    const size_t total = all.size() / ch;
+    for (size_t at = 0; at < total;) {
+      const size_t n = std::min(kCodeChunkFrames * F, total - at);
+      bytes.clear();
+      enc->encode(all.data() + at * ch, n, bytes);
+      write(bytes.data(), bytes.size());
+      at += n;
+      rep.nowAndThen(at);
+    }
+    bytes.clear();
     enc->finish(bytes);
     write(bytes.data(), bytes.size());
-    rep.end(first->samples);
+    rep.end(total);
     return enc->finalHeader();
   }
 
@@ -294,44 +324,40 @@ std::vector<uint8_t> encodeInStretches(SampleStream& src, const StretchEncoderFa
     write(data, size);
   };
 
-  // Each stretch keeps the end of the one before to prime its encoder. With look-ahead the
-  // one before waits for the start of the next before it is handed to a worker.
-  std::vector<float> tail(first->pcm.end() - static_cast<std::ptrdiff_t>(tailFloats), first->pcm.end());
-  uint64_t nextFrame = L;
   const size_t maxInFlight = 2 * static_cast<size_t>(plan.workers);
   StretchPool pool(coding, plan.workers);
-  std::shared_ptr<Stretch> waiting = std::move(first);
-  if (!A) pool.submit(waiting);
-  for (bool last = false; !last;) {
-    pool.writeUntil(maxInFlight - 1, joined, rep);
-    auto s = std::make_shared<Stretch>();
-    s->warmup = tail.size() / (F * ch);
-    s->firstFrame = nextFrame - s->warmup;
-    s->pcm.reserve(tail.size() + (keptSamples + A) * ch);
-    s->pcm.resize(tail.size() + keptSamples * ch);
-    std::copy(tail.begin(), tail.end(), s->pcm.begin());
-    const size_t got = readFull(src, s->pcm.data() + tail.size(), keptSamples);
-    s->samples = s->warmup * F + got;
-    s->last = last = got < keptSamples;
-    if (A && got < A) {
-      // Too little left for a stretch of its own: the one before codes it and ends the stream.
-      waiting->pcm.insert(waiting->pcm.end(), s->pcm.begin() + static_cast<std::ptrdiff_t>(tail.size()),
-                          s->pcm.begin() + static_cast<std::ptrdiff_t>(tail.size() + got * ch));
+  // With look-ahead a stretch waits for the start of the next before it goes to a worker.
+  std::shared_ptr<Stretch> waiting;
+  // Hands a stretch on; true once the stream's last one is handed on.
+  auto handOn = [&](std::shared_ptr<Stretch> s) {
+    if (!A) {
+      pool.submit(s);
+      return s->last;
+    }
+    if (!waiting) {
+      waiting = std::move(s);
+      return false;
+    }
+    const auto fresh = s->pcm.begin() + static_cast<std::ptrdiff_t>(s->warmup * F * ch);
+    const size_t got = s->samples - s->warmup * F;
+    if (got < A) {  // too little for a stretch of its own: the one before ends the stream with it
+      waiting->pcm.insert(waiting->pcm.end(), fresh, fresh + static_cast<std::ptrdiff_t>(got * ch));
       waiting->samples += got;
       waiting->last = true;
       pool.submit(std::move(waiting));
-      break;
+      return true;
     }
-    if (!last) std::copy(s->pcm.end() - static_cast<std::ptrdiff_t>(tailFloats), s->pcm.end(), tail.begin());
-    nextFrame += L;
-    if (A) {
-      const auto head = s->pcm.begin() + static_cast<std::ptrdiff_t>(tail.size());
-      waiting->pcm.insert(waiting->pcm.end(), head, head + static_cast<std::ptrdiff_t>(A * ch));
-      waiting->lookAhead = A;
-      pool.submit(std::move(waiting));
-      waiting = s;
-    }
-    if (!A || last) pool.submit(std::move(s));
+    waiting->pcm.insert(waiting->pcm.end(), fresh, fresh + static_cast<std::ptrdiff_t>(A * ch));
+    waiting->lookAhead = A;
+    pool.submit(std::move(waiting));
+    waiting = s;
+    if (s->last) pool.submit(std::move(s));
+    return waiting->last;
+  };
+  bool done = handOn(std::move(first)) || handOn(std::move(second));
+  while (!done) {
+    pool.writeUntil(maxInFlight - 1, joined, rep);
+    done = handOn(readStretch());
   }
   pool.writeUntil(0, joined, rep);
   rep.end(pool.coded());

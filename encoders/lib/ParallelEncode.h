@@ -62,7 +62,8 @@ int machineWorkers();
 // adapts over a few dozen granules).
 StretchPlan layer3Plan(int sampleRate, int workers);
 
-// Codes `src` with encoders from `make` and passes the stream to `write` in order.
+// Codes `src` with encoders from `make` and passes the stream to `write` in order. One
+// worker, or a source shorter than two stretches, is coded in one pass on the calling thread.
 // `report` is called now and then from the calling thread, and once at the end. Any
 // failure (in a worker, the source or `write`) stops the encode and is thrown here.
 // Returns what to write over the start of the stream once it is complete: the one-pass

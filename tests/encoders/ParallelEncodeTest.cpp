@@ -329,15 +329,17 @@ class HeaderProbe : public JoinHeader {
 // An encoder whose output lags its input (Layer III): each stretch is fed what follows it
 // until its kept frames are complete, its output is cut by frame headers, and every frame
 // of the one-pass stream comes once, in order; the first kept frame of each stretch borrows
-// nothing. A short remainder joins the stretch before it. The join header gets room in
-// front, every frame, and the source's length.
+// nothing. A short remainder joins the stretch before it; a source shorter than two
+// stretches is coded in one pass. The join header gets room in front, every frame, and the
+// source's length.
 TEST(ParallelEncode, LaggingFramesAreCutByHeaders) {
   struct Case { size_t samples; int workers; };
   // Stretches of 8 frames, warm-up 2, look-ahead up to 4 frames.
   const Case cases[] = {{8 * F * 5 + 57, 3},   // a short last stretch of its own
                         {8 * F * 4 + 2 * F, 2},  // a remainder shorter than the look-ahead
                         {8 * F * 3, 4},          // a multiple of the stretch
-                        {8 * F * 2 - 1, 2}};     // shorter than two stretches
+                        {8 * F * 2 - 1, 2},      // shorter than two stretches: one pass
+                        {8 * F - 1, 2}};         // shorter than one
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.samples) + " samples");
     const std::vector<float> pcm(c.samples, 0.0f);
@@ -355,7 +357,7 @@ TEST(ParallelEncode, LaggingFramesAreCutByHeaders) {
     PcmSource src(pcm, 1);
     std::vector<uint8_t> out;
     const auto head = encodeInStretches(src, make, many, [&](const uint8_t* d, size_t n) { out.insert(out.end(), d, d + n); }, {});
-    const bool joined = c.samples >= 8 * F;
+    const bool joined = c.samples >= 2 * 8 * F;
     if (joined) {
       EXPECT_EQ(head, (std::vector<uint8_t>{1, 2, 3}));
       EXPECT_EQ(probe.samples, c.samples);

@@ -6,10 +6,11 @@ one-pass stream; its Info frame tells the truth (frame count, byte count, seek t
 padding, music CRC of the frames after it, tag CRC) and keeps LAME's encoder fields; the first
 kept frame of every stretch after the first has main_data_begin 0; ffmpeg decodes exactly the
 source's length (after resampling, the one-pass length); the SNR against the source is within
-0.05 dB of one pass; the console's progress counts up. On a steady tone no click at a join:
+0.05 dB of one pass; mpg123 decodes the stretched stream without a complaint, to the same
+length; the console's progress counts up. On a steady tone no click at a join:
 within two frames of a join the largest sample-to-sample step of the decode is no larger than
 elsewhere (2 % margin) and the RMS of decode minus source in a 2304-sample window around each
-join is no more than 1.25 times the largest such RMS elsewhere. A file shorter than one stretch
+join is no more than 1.25 times the largest such RMS elsewhere. A file shorter than two stretches
 takes the one-pass road (the same bytes as one pass). A full disk while the workers run: exit 1,
 the one-line message, no output."""
 import argparse
@@ -42,7 +43,7 @@ CASES = [
     ("ls320", "low", 48000, 2, "music", 2 * S + 9000, "-M0 -B160", False),
     ("lmono16", "low", 16000, 1, "music", 2 * S + 1000, "-M3 -B32", False),
     ("ltone", "low", 44100, 2, "tone", 3 * S + 30000, "-M1 -B64", False),
-    ("lshort", "low", 44100, 2, "music", S // 2, "-M1 -B64", False),        # shorter than one stretch
+    ("lshort", "low", 44100, 2, "music", S + S // 2, "-M1 -B64", False),    # shorter than two stretches
 ]
 TAGS = {"INAM": "Stretched song", "IART": "Four workers"}
 
@@ -200,7 +201,15 @@ def check(case, outs, x, results):
     elif abs(len(da) - resampled) > 1 or len(db) != len(da):
         fail(cid, "decoded lengths: one pass %d, cut %d, source %d (%.1f at %d Hz)" % (len(da), len(db), n, resampled,
                                                                                        out_rate))
-    short = n < S
+    # A second decoder: the bytes a stretch's last frame kept for frames that were coded anew
+    # by the next stretch's encoder are read as ancillary data, without a complaint.
+    p = subprocess.run(["mpg123", "-s", many], capture_output=True)
+    complaints = [l for l in p.stderr.decode("latin-1").splitlines()
+                  if re.search(r"warn|error|illegal|invalid|bad|too big|skip", l, re.I)]
+    if p.returncode != 0 or complaints or (one_info and len(p.stdout) // (2 * db.shape[1]) != len(db)):
+        fail(cid, "mpg123: exit %d, %d samples (ffmpeg %d), %s" % (p.returncode, len(p.stdout) // (2 * db.shape[1]),
+                                                                   len(db), complaints[:3]))
+    short = n < 2 * S
     if short:
         if open(one, "rb").read() != open(many, "rb").read():
             fail(cid, "shorter than a stretch, yet not the one-pass stream")
@@ -233,7 +242,7 @@ def check(case, outs, x, results):
         if e_near > 1.25 * e_else:
             fail(cid, "error at a join: RMS %.2e there, at most %.2e elsewhere" % (e_near, e_else))
         extra = "  step at joins %.4f (elsewhere %.4f), error RMS %.1e (%.1e)" % (s_near, s_else, e_near, e_else)
-    print("  %-8s %6d frames  SNR %6.2f / %6.2f dB  decoded %d%s" % (cid, len(fb), snr_a, snr_b, len(db), extra))
+    print("  %-8s %6d frames  SNR %7.3f / %7.3f dB  decoded %d%s" % (cid, len(fb), snr_a, snr_b, len(db), extra))
 
 
 def main():
