@@ -51,9 +51,10 @@ int main(int argc, char** argv) {
     std::printf("Source:   %s\n          %s, %s\n", args.source.c_str(), describeFormat(reader.format()).c_str(),
                 formatDuration(static_cast<double>(reader.frames()) / plan.inputRate).c_str());
     std::printf("Output:   %s\n", output.c_str());
+    std::printf("Settings: MPEG Layer III, %d kbit/s CBR, %s, %d Hz, high quality, priority %s\n", plan.bitrate,
+                modeName(plan.mode), plan.outputRate, priority.c_str());
     const int workers = machineWorkers();
-    std::printf("Settings: MPEG Layer III, %d kbit/s CBR, %s, %d Hz, high quality, priority %s, %d worker%s\n",
-                plan.bitrate, modeName(plan.mode), plan.outputRate, priority.c_str(), workers, workers == 1 ? "" : "s");
+    std::printf("Workers:  %d\n", workers);
     if (plan.bitrate != plan.requestedBitrate) {
       std::printf("Bitrate:  %d kbit/s is not a Layer III rate at %d Hz; using %d kbit/s\n", plan.requestedBitrate,
                   plan.outputRate, plan.bitrate);

@@ -175,8 +175,7 @@ def check(case, outs, x, results):
         code, text = results[w][cid]
         if code != 0 or "Done" not in text or not os.path.exists(path):
             return fail(cid, "%d worker(s): exit %d: %s" % (w, code, text.strip()[-400:]))
-        shown = ("%d worker%s" % (w, "" if w == 1 else "s")) if prog == "high" else "Workers: %d" % w
-        if shown not in text:
+        if not re.search(r"^Workers: +%d\r?$" % w, text, re.M):
             return fail(cid, "%d worker(s): the console does not show the workers" % w)
         if not progress_counts_up(text):
             fail(cid, "%d worker(s): the progress line does not count up to 100 %%" % w)
