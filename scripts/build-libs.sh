@@ -17,7 +17,7 @@ if [ "${triple%%-*}" = i686 ]; then
   if [ "${VEXA_X87:-}" = 1 ]; then suffix=-x87; else arch_flags="-msse2 -mfpmath=sse"; fi
 fi
 prefix=$VEXA_BUILD/deps/$triple$suffix
-stamp=$prefix/.built-lame-twolame-taglib-soxr-3-stretch${suffix:--sse2}
+stamp=$prefix/.built-lame-twolame-taglib-soxr-4-stretch-lameopt${suffix:--sse2}
 [ -f "$stamp" ] && exit 0
 rm -rf "$prefix"
 
@@ -76,11 +76,11 @@ fetch() { # package -> prints the unpacked source directory
 
 jobs=2
 
-build_one() { # srcdir name configure-args... ; builds out of tree
+build_one() { # srcdir name configure-args... ; builds out of tree (CFLAGS: ${opt_flags:--O2})
   local src=$1 name=$2; shift 2
   local b=$VEXA_BUILD/deps-build/$triple$suffix/$name
   rm -rf "$b"; mkdir -p "$b"
-  (cd "$b" && CFLAGS="-O2 $arch_flags" "$src/configure" --host="$triple" --prefix="$prefix" \
+  (cd "$b" && CFLAGS="${opt_flags:--O2} $arch_flags" "$src/configure" --host="$triple" --prefix="$prefix" \
       --disable-shared --enable-static "$@" >configure.log 2>&1) || { tail -30 "$b/configure.log" >&2; exit 1; }
   echo "$b"
 }
@@ -92,7 +92,9 @@ if [ ! -f "$prefix/lib/libmp3lame.a" ]; then
   if ! grep -q lame_set_stretch "$lame_src/include/lame.h"; then
     patch -d "$lame_src" -p1 --forward --quiet <"$VEXA_ROOT/scripts/patches/lame-stretch.patch"
   fi
-  b=$(build_one "$lame_src" lame --disable-frontend --disable-decoder --disable-gtktest)
+  # LAME's own configure chooses these for gcc, but only when no CFLAGS are given; -O2 alone
+  # coded 12-15 % slower at the same SNR.
+  b=$(opt_flags="-O3 -fomit-frame-pointer -ffast-math" build_one "$lame_src" lame --disable-frontend --disable-decoder --disable-gtktest)
   make -C "$b" -j"$jobs" >"$b/make.log" 2>&1 || { tail -30 "$b/make.log" >&2; exit 1; }
   make -C "$b/libmp3lame" install >/dev/null
   make -C "$b/include" install >/dev/null
