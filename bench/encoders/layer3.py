@@ -117,7 +117,8 @@ def main():
         for i in order:
             outs[i], t = run(i, rows[i])
             times[i].append(t)
-        print("  round %d: %s" % (r + 1, ", ".join("%.1f" % times[i][-1] for i in range(len(rows)))), flush=True)
+        print("  round %d (load %.1f): %s" % (r + 1, os.getloadavg()[0], ", ".join("%.1f" % times[i][-1] for i in range(len(rows)))),
+              flush=True)
 
     print()
     print("| setting | encoder | wall (median) | speed | SNR | decoded samples | vs native lame |")
