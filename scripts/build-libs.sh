@@ -1,15 +1,25 @@
 #!/usr/bin/env bash
 # Builds static libmp3lame, libtwolame, TagLib and libsoxr for one mingw triple from Debian's
 # source packages into $VEXA_BUILD/deps/<triple> (include/ and lib/). A no-op once built;
-# a deps folder from before TagLib and libsoxr gets only what it lacks.
+# a deps folder of an older stamp (other flags, no LAME patch) is built again from scratch.
+# LAME gets scripts/patches/lame-stretch.patch (Layer III coded in stretches on every core).
+# 32-bit code is built with SSE2 floating point (every x86 processor since 2003; Windows 8
+# and later require it). VEXA_X87=1 builds the old x87 set into deps/<triple>-x87 instead,
+# for the benchmark that compares the two.
 # Sources come through a private apt configuration under build/: the machine's own
 # apt setup is read (to derive deb-src lines) but never changed.
 set -euo pipefail
 triple=${1:?usage: build-libs.sh <mingw triple>}
 . "$(dirname "$0")/env.sh"
-prefix=$VEXA_BUILD/deps/$triple
-stamp=$prefix/.built-lame-twolame-taglib-soxr-2
+arch_flags=
+suffix=
+if [ "${triple%%-*}" = i686 ]; then
+  if [ "${VEXA_X87:-}" = 1 ]; then suffix=-x87; else arch_flags="-msse2 -mfpmath=sse"; fi
+fi
+prefix=$VEXA_BUILD/deps/$triple$suffix
+stamp=$prefix/.built-lame-twolame-taglib-soxr-4-stretch-lameopt${suffix:--sse2}
 [ -f "$stamp" ] && exit 0
+rm -rf "$prefix"
 
 apt_root=$VEXA_BUILD/apt
 src_root=$VEXA_BUILD/deps-src
@@ -66,18 +76,25 @@ fetch() { # package -> prints the unpacked source directory
 
 jobs=2
 
-build_one() { # srcdir name configure-args... ; builds out of tree
+build_one() { # srcdir name configure-args... ; builds out of tree (CFLAGS: ${opt_flags:--O2})
   local src=$1 name=$2; shift 2
-  local b=$VEXA_BUILD/deps-build/$triple/$name
+  local b=$VEXA_BUILD/deps-build/$triple$suffix/$name
   rm -rf "$b"; mkdir -p "$b"
-  (cd "$b" && CFLAGS="-O2" "$src/configure" --host="$triple" --prefix="$prefix" \
+  (cd "$b" && CFLAGS="${opt_flags:--O2} $arch_flags" "$src/configure" --host="$triple" --prefix="$prefix" \
       --disable-shared --enable-static "$@" >configure.log 2>&1) || { tail -30 "$b/configure.log" >&2; exit 1; }
   echo "$b"
 }
 
 if [ ! -f "$prefix/lib/libmp3lame.a" ]; then
   echo "build-libs: building libmp3lame for $triple" >&2
-  b=$(build_one "$(fetch lame)" lame --disable-frontend --disable-decoder --disable-gtktest)
+  lame_src=$(fetch lame)
+  # Applied once to the unpacked source; the new function marks it.
+  if ! grep -q lame_set_stretch "$lame_src/include/lame.h"; then
+    patch -d "$lame_src" -p1 --forward --quiet <"$VEXA_ROOT/scripts/patches/lame-stretch.patch"
+  fi
+  # LAME's own configure chooses these for gcc, but only when no CFLAGS are given; -O2 alone
+  # coded 12-15 % slower at the same SNR.
+  b=$(opt_flags="-O3 -fomit-frame-pointer -ffast-math" build_one "$lame_src" lame --disable-frontend --disable-decoder --disable-gtktest)
   make -C "$b" -j"$jobs" >"$b/make.log" 2>&1 || { tail -30 "$b/make.log" >&2; exit 1; }
   make -C "$b/libmp3lame" install >/dev/null
   make -C "$b/include" install >/dev/null
@@ -92,10 +109,11 @@ fi
 
 cmake_one() { # srcdir name cmake-args... ; configures, builds and installs out of tree
   local src=$1 name=$2; shift 2
-  local b=$VEXA_BUILD/deps-build/$triple/$name
+  local b=$VEXA_BUILD/deps-build/$triple$suffix/$name
   rm -rf "$b"; mkdir -p "$b"
   cmake -S "$src" -B "$b" -DCMAKE_TOOLCHAIN_FILE="$VEXA_ROOT/cmake/mingw-${triple%%-*}.cmake" \
-      -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF "$@" \
+      -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF \
+      -DCMAKE_C_FLAGS="$arch_flags" -DCMAKE_CXX_FLAGS="$arch_flags ${cxx_extra:-}" "$@" \
       >"$b/configure.log" 2>&1 || { tail -30 "$b/configure.log" >&2; exit 1; }
   cmake --build "$b" -j"$jobs" >"$b/make.log" 2>&1 || { tail -30 "$b/make.log" >&2; exit 1; }
   cmake --install "$b" >/dev/null
@@ -106,9 +124,9 @@ if [ ! -f "$prefix/lib/libtag.a" ]; then
   taglib_src=$(fetch taglib)
   # Debian's patch includes <utf8/checked.h> from its own package; the cross compiler
   # gets the copy the source carries under that name.
-  utf8_inc=$VEXA_BUILD/deps-build/$triple/utf8cpp
+  utf8_inc=$VEXA_BUILD/deps-build/$triple$suffix/utf8cpp
   mkdir -p "$utf8_inc/utf8" && cp "$taglib_src"/3rdparty/utf8-cpp/*.h "$utf8_inc/utf8/"
-  cmake_one "$taglib_src" taglib -DCMAKE_CXX_FLAGS="-I$utf8_inc" -DWITH_ZLIB=OFF -DBUILD_TESTING=OFF -DBUILD_EXAMPLES=OFF \
+  cxx_extra="-I$utf8_inc" cmake_one "$taglib_src" taglib -DWITH_ZLIB=OFF -DBUILD_TESTING=OFF -DBUILD_EXAMPLES=OFF \
     -DBUILD_BINDINGS=OFF -DENABLE_STATIC_RUNTIME=OFF
 fi
 

@@ -20,7 +20,7 @@ PKGS=(
   sox ffmpeg mpg123 lame twolame python3-numpy
   # Drops from a test client through X's drag-and-drop protocol (tests/files/drop_test.py)
   python3-xlib
-  dpkg-dev autoconf automake libtool
+  dpkg-dev autoconf automake libtool patch
   libsoxr-dev
   libtag1-dev
   # Fallback faces for names in any script under Wine (scripts/prefix-unicode-fonts.sh)

@@ -6,6 +6,10 @@
 #                              piped into twolame
 #   run.sh parallel [options]  Layers I and II on one worker and on every core against twolame,
 #                              on a 120 s stereo WAV, then the codec's peak working set
+#   run.sh layer3 [options]    Layer III (High and Low, 128 kbit/s) on one worker and on every
+#                              core against native lame, on a 10-minute stereo WAV; for the
+#                              32-bit build also an x87 build of the encoders (built here, into
+#                              build/win-i686-x87, with libraries from VEXA_X87=1 build-libs.sh)
 set -euo pipefail
 . "$(dirname "$0")/../../scripts/env.sh"
 trap vexa_cleanup EXIT
@@ -18,6 +22,20 @@ if [ "${1:-}" = parallel ]; then
   cmake --build "$build" --target codec runcases -j2 >/dev/null
   /usr/bin/python3 "$VEXA_ROOT/bench/encoders/parallel.py" --codec "$build/encoders/codec.exe" \
     --runner "$runner" --work "$VEXA_BUILD/bench-parallel" "$@"
+elif [ "${1:-}" = layer3 ]; then
+  shift
+  cmake --build "$build" --target Bladeenc codec runcases -j2 >/dev/null
+  x87=()
+  if [ "$VEXA_ARCH" = i686 ]; then
+    VEXA_X87=1 bash "$VEXA_ROOT/scripts/build-libs.sh" i686-w64-mingw32
+    x87_tree=$VEXA_BUILD/win-i686-x87
+    cmake -S "$VEXA_ROOT" -B "$x87_tree" -DCMAKE_TOOLCHAIN_FILE="$VEXA_ROOT/cmake/mingw-i686.cmake" \
+      -DCMAKE_BUILD_TYPE=Release -DVEXA_DEPS_DIR="$VEXA_BUILD/deps/i686-w64-mingw32-x87" -DVEXA_X87=ON >/dev/null
+    cmake --build "$x87_tree" --target Bladeenc codec -j2 >/dev/null
+    x87=(--x87 "$x87_tree")
+  fi
+  /usr/bin/python3 "$VEXA_ROOT/bench/encoders/layer3.py" --bladeenc "$build/encoders/Bladeenc.exe" \
+    --codec "$build/encoders/codec.exe" "${x87[@]}" --runner "$runner" --work "$VEXA_BUILD/bench-layer3" "$@"
 else
   cmake --build "$build" --target Bladeenc codec runcases -j2 >/dev/null
   /usr/bin/python3 "$VEXA_ROOT/bench/encoders/bench.py" \

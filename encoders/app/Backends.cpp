@@ -1,5 +1,8 @@
 #include "Backends.h"
 
+#include "ChannelAdapter.h"
+#include "InfoFrame.h"
+
 #include <lame/lame.h>
 #define LIBTWOLAME_STATIC
 #include <twolame.h>
@@ -10,7 +13,7 @@ namespace {
 
 class LameEncoder : public StreamEncoder {
  public:
-  explicit LameEncoder(const Layer3Settings& s) : channels_(s.channels) {
+  LameEncoder(const Layer3Settings& s, const StretchStart& at) : channels_(s.channels) {
     g_ = lame_init();
     if (!g_) throw InputError("cannot start the Layer III encoder");
     lame_set_num_channels(g_, s.channels);
@@ -27,11 +30,16 @@ class LameEncoder : public StreamEncoder {
     }
     lame_set_mode(g_, m);
     lame_set_quality(g_, s.quality);
-    lame_set_bWriteVbrTag(g_, 1);  // the Info frame gives decoders the exact length
+    // The Info frame gives decoders the exact length; a joined stream gets one of its own.
+    lame_set_bWriteVbrTag(g_, at.whole ? 1 : 0);
     if (lame_init_params(g_) < 0) {
       lame_close(g_);
       throw InputError("the Layer III encoder refused " + std::to_string(s.bitrate) + " kbit/s at " +
                        std::to_string(s.sampleRate) + " Hz");
+    }
+    if (!at.whole && lame_set_stretch(g_, static_cast<unsigned long>(at.firstFrame), static_cast<int>(at.keptFrom)) < 0) {
+      lame_close(g_);
+      throw InputError("the Layer III encoder cannot code a stretch");
     }
   }
   ~LameEncoder() override { lame_close(g_); }
@@ -143,7 +151,33 @@ class TwolameEncoder : public StreamEncoder {
 
 } // namespace
 
-std::unique_ptr<StreamEncoder> makeLameEncoder(const Layer3Settings& s) { return std::make_unique<LameEncoder>(s); }
+std::unique_ptr<StreamEncoder> makeLameEncoder(const Layer3Settings& s, const StretchStart& at) {
+  return std::make_unique<LameEncoder>(s, at);
+}
+
+std::vector<uint8_t> lameInfoTemplate(const Layer3Settings& s) {
+  LameEncoder enc(s, StretchStart{});
+  const std::vector<float> silence(1152 * static_cast<size_t>(s.channels), 0.0f);
+  std::vector<uint8_t> ignored;
+  enc.encode(silence.data(), 1152, ignored);
+  enc.finish(ignored);
+  return enc.finalHeader();
+}
+
+void encodeLayer3(SampleStream& src, const Layer3Settings& s, int workers, OutputFile& out,
+                  const ProgressReport& report) {
+  ChannelAdapter frames(src, s.channels);
+  StretchPlan plan = layer3Plan(s.sampleRate, workers);
+  std::unique_ptr<InfoFrame> info;
+  if (workers > 1) {
+    // None where LAME writes none: a frame too small to hold it (low rates at 16-24 kHz).
+    std::vector<uint8_t> lameFrame = lameInfoTemplate(s);
+    if (!lameFrame.empty()) info = std::make_unique<InfoFrame>(std::move(lameFrame));
+    plan.header = info.get();
+  }
+  out.overwriteStart(encodeInStretches(frames, [&](const StretchStart& at) { return makeLameEncoder(s, at); }, plan,
+                                       [&](const uint8_t* data, size_t size) { out.write(data, size); }, report));
+}
 std::unique_ptr<StreamEncoder> makeTwolameEncoder(const Layer2Settings& s) { return std::make_unique<TwolameEncoder>(s); }
 
 } // namespace vexa::enc

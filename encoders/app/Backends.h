@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Job.h"
+#include "ParallelEncode.h"
 
 namespace vexa::enc {
 
@@ -13,7 +14,14 @@ struct Layer3Settings {
   int bitrate = 128;
   int quality = 2;                           // LAME's 0 (best, slowest) .. 9 (fastest)
 };
-std::unique_ptr<StreamEncoder> makeLameEncoder(const Layer3Settings& s);  // throws InputError
+// For the whole stream (with LAME's Info frame) or for a stretch of it.
+std::unique_ptr<StreamEncoder> makeLameEncoder(const Layer3Settings& s, const StretchStart& at = {});  // throws InputError
+// LAME's Info frame for these settings, the template of a joined stream's.
+std::vector<uint8_t> lameInfoTemplate(const Layer3Settings& s);
+// Codes `src` (any channel count: adapted to the settings') into `out` on `workers` threads,
+// with an Info frame that tells the truth about the stream.
+void encodeLayer3(SampleStream& src, const Layer3Settings& s, int workers, OutputFile& out,
+                  const ProgressReport& report);
 
 struct Layer2Settings {
   int sampleRate = 44100;

@@ -8,6 +8,7 @@
 #include "Backends.h"
 #include "Console.h"
 #include "Job.h"
+#include "ParallelEncode.h"
 #include "Resampler.h"
 #include "SourceTags.h"
 
@@ -52,6 +53,8 @@ int main(int argc, char** argv) {
     std::printf("Output:   %s\n", output.c_str());
     std::printf("Settings: MPEG Layer III, %d kbit/s CBR, %s, %d Hz, high quality, priority %s\n", plan.bitrate,
                 modeName(plan.mode), plan.outputRate, priority.c_str());
+    const int workers = machineWorkers();
+    std::printf("Workers:  %d\n", workers);
     if (plan.bitrate != plan.requestedBitrate) {
       std::printf("Bitrate:  %d kbit/s is not a Layer III rate at %d Hz; using %d kbit/s\n", plan.requestedBitrate,
                   plan.outputRate, plan.bitrate);
@@ -67,12 +70,12 @@ int main(int argc, char** argv) {
     s.mode = plan.mode;
     s.bitrate = plan.bitrate;
     s.quality = 2;
-    auto encoder = makeLameEncoder(s);
+    makeLameEncoder(s);  // what LAME refuses leaves no output behind
     Progress last;
     try {
       OutputFile out(output);
       out.writeTag(tags.id3v2);
-      runEncode(input.stream(), *encoder, out, [&](const Progress& p) {
+      encodeLayer3(input.stream(), s, workers, out, [&](const Progress& p) {
         last = p;
         std::printf("\r%s", progressLine(p).c_str());
         std::fflush(stdout);

@@ -1,7 +1,6 @@
 // The quick codec: Layer III with LAME at a fast setting, Layer II with TwoLAME,
 // Layer I with our own encoder; writes the output path it is given.
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 
 #include "Console.h"
@@ -31,9 +30,9 @@ int fail(const std::string& file, const std::string& reason, bool lineOpen = fal
   return 1;
 }
 
-std::unique_ptr<StreamEncoder> makeEncoder(const LowPlan& plan, uint64_t firstFrame = 0) {
+std::unique_ptr<StreamEncoder> makeEncoder(const LowPlan& plan, const StretchStart& at = {}) {
   if (plan.layer == Layer::I) {
-    return makeLayer1Encoder(plan.outputRate, plan.mode, plan.bitrate, plan.jointBound, firstFrame);
+    return makeLayer1Encoder(plan.outputRate, plan.mode, plan.bitrate, plan.jointBound, at.firstFrame);
   }
 #ifdef VEXA_WITH_LIBS
   if (plan.layer == Layer::II) {
@@ -43,6 +42,12 @@ std::unique_ptr<StreamEncoder> makeEncoder(const LowPlan& plan, uint64_t firstFr
     s.bitrate = plan.bitrate;
     return makeTwolameEncoder(s);
   }
+#endif
+  throw InputError(std::string(layerName(plan.layer)) + " is not built into this program");
+}
+
+#ifdef VEXA_WITH_LIBS
+Layer3Settings layer3Settings(const LowPlan& plan) {
   Layer3Settings s;
   s.sampleRate = plan.outputRate;
   s.channels = plan.mode == ChannelMode::Mono ? 1 : 2;
@@ -50,23 +55,37 @@ std::unique_ptr<StreamEncoder> makeEncoder(const LowPlan& plan, uint64_t firstFr
   s.mode = plan.mode == ChannelMode::DualChannel ? ChannelMode::Stereo : plan.mode;
   s.bitrate = plan.bitrate;
   s.quality = 7;
-  return makeLameEncoder(s);
-#else
-  throw InputError(std::string(layerName(plan.layer)) + " is not built into this program");
-#endif
+  return s;
 }
+#endif
 
-// Layers I and II run on every core; VEXA_CODEC_WORKERS (1..8) sets the count for tests
-// and measurements.
 StretchPlan stretchPlan(const LowPlan& plan) {
   StretchPlan p;
   p.frameSamples = plan.layer == Layer::I ? 384 : 1152;
   p.workers = machineWorkers();
-  if (const char* env = std::getenv("VEXA_CODEC_WORKERS")) {
-    const int n = std::atoi(env);
-    if (n >= 1 && n <= kMaxWorkers) p.workers = n;
-  }
   return p;
+}
+
+// Made once before the output exists: what an encoder refuses leaves no file behind.
+void checkEncoder(const LowPlan& plan) {
+#ifdef VEXA_WITH_LIBS
+  if (plan.layer == Layer::III) {
+    makeLameEncoder(layer3Settings(plan));
+    return;
+  }
+#endif
+  makeEncoder(plan);
+}
+
+// Every layer on every core.
+void encode(SampleStream& src, const LowPlan& plan, const StretchPlan& stretches, OutputFile& out,
+            const ProgressReport& report) {
+#ifdef VEXA_WITH_LIBS
+  if (plan.layer == Layer::III) return encodeLayer3(src, layer3Settings(plan), stretches.workers, out, report);
+#endif
+  ChannelAdapter frames(src, plan.mode == ChannelMode::Mono ? 1 : 2);
+  encodeInStretches(frames, [&](const StretchStart& at) { return makeEncoder(plan, at); }, stretches,
+                    [&](const uint8_t* data, size_t size) { out.write(data, size); }, report);
 }
 
 } // namespace
@@ -105,8 +124,8 @@ int main(int argc, char** argv) {
     for (const std::string& w : tags.warnings) std::printf("Warning: %s\n", w.c_str());
     RateAdapter input(reader, plan.outputRate);
     const StretchPlan stretches = stretchPlan(plan);
-    if (plan.layer != Layer::III) std::printf("Workers: %d\n", stretches.workers);
-    auto encoder = makeEncoder(plan);
+    std::printf("Workers: %d\n", stretches.workers);
+    checkEncoder(plan);
     try {
       OutputFile out(args.output);
       out.writeTag(tags.id3v2);
@@ -117,13 +136,7 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         lineOpen = true;
       };
-      if (plan.layer == Layer::III) {
-        runEncode(input.stream(), *encoder, out, report);
-      } else {
-        ChannelAdapter frames(input.stream(), encoder->channels());
-        encodeInStretches(frames, [&](uint64_t first) { return makeEncoder(plan, first); }, stretches,
-                          [&](const uint8_t* data, size_t size) { out.write(data, size); }, report);
-      }
+      encode(input.stream(), plan, stretches, out, report);
       out.commit();
       std::printf("\nDone: %s\n", progressLine(last).c_str());
     } catch (const OutputError& e) {

@@ -4,12 +4,15 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <exception>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <vector>
+
+#include "MpegFrames.h"
 
 namespace vexa::enc {
 namespace {
@@ -35,7 +38,8 @@ struct Stretch {
   uint64_t firstFrame = 0;   // the encoder's first frame in the whole stream
   size_t warmup = 0;         // frames at the start of pcm coded only to prime the encoder
   std::vector<float> pcm;    // interleaved
-  size_t samples = 0;        // sample frames in pcm
+  size_t samples = 0;        // sample frames in pcm up to the stretch's end
+  size_t lookAhead = 0;      // sample frames after that, fed only as far as needed
   bool last = false;         // the encoder is finished after it
   std::vector<uint8_t> bytes;
   bool done = false;
@@ -45,29 +49,79 @@ struct Coding {
   const StretchEncoderFactory& make;
   int channels;
   size_t frameSamples;
+  bool cut;                  // outputs lag their inputs: cut by frame headers
 };
+
+// Feeds pcm [from, to) in chunks, counting the samples after the warm-up; false when
+// `abort` stopped it.
+bool feed(StreamEncoder& enc, const Stretch& s, const Coding& c, size_t from, size_t to, std::vector<uint8_t>& out,
+          std::atomic<uint64_t>& coded, const std::atomic<bool>& abort) {
+  const size_t ch = static_cast<size_t>(c.channels);
+  const size_t warm = s.warmup * c.frameSamples;
+  const size_t chunk = kCodeChunkFrames * c.frameSamples;
+  for (size_t at = from; at < to;) {
+    if (abort) return false;
+    const size_t n = std::min(chunk, to - at);
+    enc.encode(s.pcm.data() + at * ch, n, out);
+    if (at + n > warm) coded += at + n - std::max(at, warm);
+    at += n;
+  }
+  return true;
+}
+
+// The kept frames of a stretch whose encoder's output lags its input: from the first after
+// the warm-up to the stretch's end, or to the end of the stream for the last.
+bool codeCutStretch(StreamEncoder& enc, Stretch& s, const Coding& c, std::atomic<uint64_t>& coded,
+                    const std::atomic<bool>& abort) {
+  std::vector<uint8_t> out;
+  if (!feed(enc, s, c, 0, s.samples, out, coded, abort)) return false;
+  const size_t end = s.samples / c.frameSamples;  // frames up to the stretch's end
+  if (s.last) {
+    enc.finish(out);
+  } else {
+    // LAME emits a frame once it has seen a little past it, and its last bytes once the
+    // frames that borrow them are coded: feed what follows a frame at a time until the
+    // kept frames are all there.
+    size_t fed = 0;
+    while (frameOffset(out.data(), out.size(), end) == kNoFrame) {
+      if (fed >= s.lookAhead) {
+        enc.finish(out);  // not expected; flushed, the frames are complete all the same
+        break;
+      }
+      const size_t n = std::min(c.frameSamples, s.lookAhead - fed);
+      enc.encode(s.pcm.data() + (s.samples + fed) * static_cast<size_t>(c.channels), n, out);
+      fed += n;
+    }
+  }
+  const size_t from = frameOffset(out.data(), out.size(), s.warmup);
+  const size_t to = s.last ? out.size() : frameOffset(out.data(), out.size(), end);
+  if (from == kNoFrame || to == kNoFrame || to < from) throw std::runtime_error("a coded stretch is cut short");
+  s.bytes.assign(out.begin() + static_cast<std::ptrdiff_t>(from), out.begin() + static_cast<std::ptrdiff_t>(to));
+  return true;
+}
 
 // Codes one stretch into s.bytes; false when `abort` stopped it.
 bool codeStretch(Stretch& s, const Coding& c, std::atomic<uint64_t>& coded, const std::atomic<bool>& abort) {
-  auto enc = c.make(s.firstFrame);
+  StretchStart start;
+  start.firstFrame = s.firstFrame;
+  start.keptFrom = s.warmup;
+  start.whole = false;
+  auto enc = c.make(start);
   if (!enc || enc->channels() != c.channels) throw std::logic_error("a stretch encoder codes the wrong channel count");
-  const size_t ch = static_cast<size_t>(c.channels);
-  const size_t warm = s.warmup * c.frameSamples;
-  if (warm) {
-    enc->encode(s.pcm.data(), warm, s.bytes);
-    s.bytes.clear();  // the frames before the stretch belong to the one before
+  bool finished = false;
+  if (c.cut) {
+    finished = codeCutStretch(*enc, s, c, coded, abort);
+  } else {
+    const size_t warm = s.warmup * c.frameSamples;
+    if (warm) {
+      enc->encode(s.pcm.data(), warm, s.bytes);
+      s.bytes.clear();  // the frames before the stretch belong to the one before
+    }
+    finished = feed(*enc, s, c, warm, s.samples, s.bytes, coded, abort);
+    if (finished && s.last) enc->finish(s.bytes);
   }
-  const size_t chunk = kCodeChunkFrames * c.frameSamples;
-  for (size_t at = warm; at < s.samples;) {
-    if (abort) return false;
-    const size_t n = std::min(chunk, s.samples - at);
-    enc->encode(s.pcm.data() + at * ch, n, s.bytes);
-    at += n;
-    coded += n;
-  }
-  if (s.last) enc->finish(s.bytes);
   std::vector<float>().swap(s.pcm);
-  return true;
+  return finished;
 }
 
 // Worker threads that code stretches, and the queue that hands the results back in order.
@@ -75,7 +129,10 @@ class StretchPool {
  public:
   StretchPool(const Coding& coding, int workers) : coding_(coding) {
     try {
-      for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { work(); });
+      for (int i = 0; i < workers; ++i) threads_.emplace_back([this, i] {
+        if (i > 0) runAsExtraWorker();
+        work();
+      });
     } catch (...) {
       stopAll();
       throw;
@@ -173,18 +230,34 @@ class StretchPool {
 } // namespace
 
 int machineWorkers() {
+  if (const char* env = std::getenv("VEXA_CODEC_WORKERS")) {
+    const int n = std::atoi(env);
+    if (n >= 1 && n <= kMaxWorkers) return n;
+  }
   const unsigned cores = std::thread::hardware_concurrency();
   return static_cast<int>(std::clamp(cores, 1u, static_cast<unsigned>(kMaxWorkers)));
 }
 
-void encodeInStretches(SampleStream& src, const StretchEncoderFactory& make, const StretchPlan& plan,
-                       const ByteSink& write, const std::function<void(const Progress&)>& report) {
+StretchPlan layer3Plan(int sampleRate, int workers) {
+  StretchPlan p;
+  p.frameSamples = isMpeg1Rate(sampleRate) ? 1152 : 576;
+  p.workers = workers;
+  p.stretchFrames = 884736 / static_cast<uint64_t>(p.frameSamples);  // 20 s at 44.1 kHz
+  p.warmupFrames = 20;
+  // Enough for the frames that borrow a whole reservoir at the lowest bitrates.
+  p.lookAheadFrames = 24;
+  return p;
+}
+
+std::vector<uint8_t> encodeInStretches(SampleStream& src, const StretchEncoderFactory& make, const StretchPlan& plan,
+                                       const ByteSink& write, const ProgressReport& report) {
   if (plan.frameSamples <= 0) throw std::invalid_argument("frame length must be positive");
-  const Coding coding{make, src.channels(), static_cast<size_t>(plan.frameSamples)};
+  const Coding coding{make, src.channels(), static_cast<size_t>(plan.frameSamples), plan.lookAheadFrames > 0};
   if (plan.workers <= 1) {
-    auto enc = make(0);
+    auto enc = make(StretchStart{});
     if (!enc) throw std::logic_error("no encoder");
-    return encodeOnePass(src, *enc, write, report);
+    encodeOnePass(src, *enc, write, report);
+    return enc->finalHeader();
   }
   ProgressClock rep(report, src);
 
@@ -192,43 +265,103 @@ void encodeInStretches(SampleStream& src, const StretchEncoderFactory& make, con
   const size_t ch = static_cast<size_t>(coding.channels);
   const uint64_t L = plan.stretchFrames ? plan.stretchFrames : (kStretchSamples + F - 1) / F;
   const uint64_t W = plan.warmupFrames >= 0 ? static_cast<uint64_t>(plan.warmupFrames) : (kWarmupSamples + F - 1) / F;
+  const size_t A = static_cast<size_t>(plan.lookAheadFrames) * F;  // look-ahead samples
   const size_t keptSamples = static_cast<size_t>(L) * F;
   const size_t tailFloats = static_cast<size_t>(std::min(W, L)) * F * ch;
 
-  auto first = std::make_shared<Stretch>();
-  first->pcm.resize(keptSamples * ch);
-  first->samples = readFull(src, first->pcm.data(), keptSamples);
-  first->last = first->samples < keptSamples;
-  if (first->last) {  // too short to cut: one pass, here
-    std::atomic<uint64_t> coded{0};
-    const std::atomic<bool> never{false};
-    codeStretch(*first, coding, coded, never);
-    write(first->bytes.data(), first->bytes.size());
-    return rep.end(coded);
-  }
-
   // Each stretch keeps the end of the one before to prime its encoder.
-  std::vector<float> tail(first->pcm.end() - static_cast<std::ptrdiff_t>(tailFloats), first->pcm.end());
-  uint64_t nextFrame = L;
-  const size_t maxInFlight = 2 * static_cast<size_t>(plan.workers);
-  StretchPool pool(coding, plan.workers);
-  pool.submit(std::move(first));
-  for (bool last = false; !last;) {
-    pool.writeUntil(maxInFlight - 1, write, rep);
+  std::vector<float> tail;
+  uint64_t nextFrame = 0;
+  auto readStretch = [&] {
     auto s = std::make_shared<Stretch>();
     s->warmup = tail.size() / (F * ch);
     s->firstFrame = nextFrame - s->warmup;
+    s->pcm.reserve(tail.size() + (keptSamples + A) * ch);
     s->pcm.resize(tail.size() + keptSamples * ch);
     std::copy(tail.begin(), tail.end(), s->pcm.begin());
     const size_t got = readFull(src, s->pcm.data() + tail.size(), keptSamples);
     s->samples = s->warmup * F + got;
-    s->last = last = got < keptSamples;
-    if (!last) std::copy(s->pcm.end() - static_cast<std::ptrdiff_t>(tailFloats), s->pcm.end(), tail.begin());
+    s->last = got < keptSamples;
+    if (!s->last) tail.assign(s->pcm.end() - static_cast<std::ptrdiff_t>(tailFloats), s->pcm.end());
     nextFrame += L;
-    pool.submit(std::move(s));
+    return s;
+  };
+
+  auto first = readStretch();
+  auto second = readStretch();
+  if (second->last) {  // shorter than two stretches: little to gain, one pass here
+    std::vector<float>& all = first->pcm;
+    all.resize(first->samples * ch);
+    all.insert(all.end(), second->pcm.begin() + static_cast<std::ptrdiff_t>(second->warmup * F * ch),
+               second->pcm.begin() + static_cast<std::ptrdiff_t>(second->samples * ch));
+    second.reset();
+    auto enc = make(StretchStart{});
+    if (!enc) throw std::logic_error("no encoder");
+    std::vector<uint8_t> bytes;
+    const size_t total = all.size() / ch;
+    for (size_t at = 0; at < total;) {
+      const size_t n = std::min(kCodeChunkFrames * F, total - at);
+      bytes.clear();
+      enc->encode(all.data() + at * ch, n, bytes);
+      write(bytes.data(), bytes.size());
+      at += n;
+      rep.nowAndThen(at);
+    }
+    bytes.clear();
+    enc->finish(bytes);
+    write(bytes.data(), bytes.size());
+    rep.end(total);
+    return enc->finalHeader();
   }
-  pool.writeUntil(0, write, rep);
+
+  JoinHeader* const header = plan.header;
+  if (header) {
+    const std::vector<uint8_t> room(header->size());
+    write(room.data(), room.size());
+  }
+  const ByteSink joined = [&](const uint8_t* data, size_t size) {
+    if (header) header->add(data, size);
+    write(data, size);
+  };
+
+  const size_t maxInFlight = 2 * static_cast<size_t>(plan.workers);
+  StretchPool pool(coding, plan.workers);
+  // With look-ahead a stretch waits for the start of the next before it goes to a worker.
+  std::shared_ptr<Stretch> waiting;
+  // Hands a stretch on; true once the stream's last one is handed on.
+  auto handOn = [&](std::shared_ptr<Stretch> s) {
+    if (!A) {
+      pool.submit(s);
+      return s->last;
+    }
+    if (!waiting) {
+      waiting = std::move(s);
+      return false;
+    }
+    const auto fresh = s->pcm.begin() + static_cast<std::ptrdiff_t>(s->warmup * F * ch);
+    const size_t got = s->samples - s->warmup * F;
+    if (got < A) {  // too little for a stretch of its own: the one before ends the stream with it
+      waiting->pcm.insert(waiting->pcm.end(), fresh, fresh + static_cast<std::ptrdiff_t>(got * ch));
+      waiting->samples += got;
+      waiting->last = true;
+      pool.submit(std::move(waiting));
+      return true;
+    }
+    waiting->pcm.insert(waiting->pcm.end(), fresh, fresh + static_cast<std::ptrdiff_t>(A * ch));
+    waiting->lookAhead = A;
+    pool.submit(std::move(waiting));
+    waiting = s;
+    if (s->last) pool.submit(std::move(s));
+    return waiting->last;
+  };
+  bool done = handOn(std::move(first)) || handOn(std::move(second));
+  while (!done) {
+    pool.writeUntil(maxInFlight - 1, joined, rep);
+    done = handOn(readStretch());
+  }
+  pool.writeUntil(0, joined, rep);
   rep.end(pool.coded());
+  return header ? header->finish(pool.coded()) : std::vector<uint8_t>{};
 }
 
 } // namespace vexa::enc

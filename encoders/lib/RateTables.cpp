@@ -98,6 +98,11 @@ int bitrateIndex(Layer layer, int sampleRate, int kbps) {
   return -1;
 }
 
+int bitrateOfIndex(Layer layer, int sampleRate, int index) {
+  const int* t = table(layer, sampleRate);
+  return t && index >= 1 && index <= 14 ? t[index - 1] : 0;
+}
+
 int sampleRateIndex(int r) {
   switch (r) {
     case 44100: case 22050: return 0;

@@ -36,5 +36,7 @@ int nearestAllowedBitrate(Layer layer, int sampleRate, ChannelMode mode, int req
 int bitrateIndex(Layer layer, int sampleRate, int kbps);
 // Header sampling-frequency index (0..2); -1 when not a standard rate.
 int sampleRateIndex(int sampleRate);
+// The bitrate (kbit/s) a header's index 1..14 stands for; 0 for any other index or rate.
+int bitrateOfIndex(Layer layer, int sampleRate, int index);
 
 } // namespace vexa::enc

@@ -23,4 +23,7 @@ bool sameFile(const std::string& a, const std::string& b) {
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+// Natively only tests run the workers: all at the same priority.
+void runAsExtraWorker() {}
+
 } // namespace vexa::enc

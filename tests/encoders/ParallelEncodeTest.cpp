@@ -121,7 +121,9 @@ TEST(ParallelEncode, Layer1StretchesJoinIntoTheOnePassStream) {
     SCOPED_TRACE(c.name);
     const int ch = c.mode == ChannelMode::Mono ? 1 : 2;
     const auto pcm = musicLike(c.frames, ch, c.rate);
-    auto make = [&](uint64_t first) { return makeLayer1Encoder(c.rate, c.mode, c.bitrate, c.bound, first); };
+    auto make = [&](const StretchStart& at) {
+      return makeLayer1Encoder(c.rate, c.mode, c.bitrate, c.bound, at.firstFrame);
+    };
     StretchPlan one;
     one.frameSamples = 384;
     StretchPlan many = one;
@@ -179,7 +181,7 @@ TEST(ParallelEncode, FramesComeBackInOrderWithWarmupDropped) {
     plan.workers = c.workers;
     plan.stretchFrames = c.stretch;
     plan.warmupFrames = c.warmup;
-    auto make = [](uint64_t first) { return std::make_unique<Counter>(first, F, UINT64_MAX); };
+    auto make = [](const StretchStart& at) { return std::make_unique<Counter>(at.firstFrame, F, UINT64_MAX); };
     std::vector<Progress> reports;
     const auto out = encode(pcm, 1, 44100, make, plan, &reports);
     ASSERT_EQ(out.size(), 4 * c.frames + 4);
@@ -203,7 +205,8 @@ TEST(ParallelEncode, AFailingStretchEndsTheEncode) {
     plan.stretchFrames = 8;
     plan.warmupFrames = 2;
     // Only the encoder that keeps the frame fails, not the one warming up over it.
-    auto make = [&](uint64_t first) {
+    auto make = [&](const StretchStart& at) {
+      const uint64_t first = at.firstFrame;
       const uint64_t kept = first == 0 ? 0 : first + 2;
       return std::make_unique<Counter>(first, F, failAt >= kept && failAt < kept + 8 ? failAt : UINT64_MAX);
     };
@@ -233,7 +236,7 @@ TEST(ParallelEncode, ReadsOnlyABoundedWayAhead) {
   plan.workers = workers;
   plan.stretchFrames = kStretch;
   plan.warmupFrames = 2;
-  auto make = [](uint64_t first) { return std::make_unique<Counter>(first, F, UINT64_MAX); };
+  auto make = [](const StretchStart& at) { return std::make_unique<Counter>(at.firstFrame, F, UINT64_MAX); };
   encodeInStretches(src, make, plan, [&](const uint8_t*, size_t n) { written += n / 4; }, {});
   EXPECT_EQ(written, 5000u + 1);  // and the end
   EXPECT_GT(worst, kStretch);
@@ -247,4 +250,128 @@ TEST(ParallelEncode, ReadsOnlyABoundedWayAhead) {
                                  },
                                  {}),
                OutputError);
+}
+
+namespace {
+
+// A stand-in for LAME: 417-byte Layer III frames that come out late. Frame k is begun (its
+// first 200 bytes out) once the input reaches `kLag` samples past it, and finished two
+// frames later, as a frame's last bytes wait for the frames that borrow them; the flush
+// pads. Each frame carries its index in the stream, and main_data_begin 0 only where the
+// reservoir starts empty (the encoder's first frame and its first kept one).
+class LaggingFrames : public StreamEncoder {
+ public:
+  static constexpr size_t kLag = 15;
+  explicit LaggingFrames(const StretchStart& at) : at_(at) {}
+  int channels() const override { return 1; }
+  void encode(const float*, size_t frames, std::vector<uint8_t>& out) override {
+    in_ += frames;
+    while ((begun_ + 1) * F + kLag <= in_) begin();
+    release(out, begun_ > 2 ? begun_ - 2 : 0);
+  }
+  void finish(std::vector<uint8_t>& out) override {
+    while (begun_ * F < in_ + kLag) begin();
+    release(out, begun_);
+  }
+
+ private:
+  void begin() {
+    const size_t k = begun_++;
+    std::vector<uint8_t> f(417, 0);
+    f[0] = 0xFF, f[1] = 0xFB, f[2] = 0x90, f[3] = 0x64;
+    f[4] = k == 0 || k == at_.keptFrom ? 0 : 0x80;  // main_data_begin 0 or 256
+    const uint64_t n = at_.firstFrame + k;
+    for (int b = 0; b < 8; ++b) f[40 + static_cast<size_t>(b)] = static_cast<uint8_t>(n >> (8 * b));
+    all_.insert(all_.end(), f.begin(), f.end());
+  }
+  // Out: the frames before `finished` whole, and the start of the next one begun.
+  void release(std::vector<uint8_t>& out, size_t finished) {
+    const size_t upTo = std::min(all_.size(), finished * 417 + (begun_ > finished ? 200 : 0));
+    if (upTo > released_) out.insert(out.end(), all_.begin() + static_cast<std::ptrdiff_t>(released_),
+                                     all_.begin() + static_cast<std::ptrdiff_t>(upTo));
+    released_ = std::max(released_, upTo);
+  }
+  StretchStart at_;
+  size_t in_ = 0, begun_ = 0, released_ = 0;
+  std::vector<uint8_t> all_;
+};
+
+struct Seen {
+  uint64_t index;
+  int mainDataBegin;
+};
+
+std::vector<Seen> framesOf(const std::vector<uint8_t>& b) {
+  std::vector<Seen> out;
+  for (size_t at = 0; at + 417 <= b.size(); at += 417) {
+    uint64_t n = 0;
+    for (int k = 7; k >= 0; --k) n = n << 8 | b[at + 40 + static_cast<size_t>(k)];
+    out.push_back({n, b[at + 4] << 1 | b[at + 5] >> 7});
+  }
+  return out;
+}
+
+// Records what a join header is given.
+class HeaderProbe : public JoinHeader {
+ public:
+  size_t size() const override { return 417; }
+  void add(const uint8_t*, size_t n) override { bytes += n; }
+  std::vector<uint8_t> finish(uint64_t s) override {
+    samples = s;
+    return {1, 2, 3};
+  }
+  size_t bytes = 0;
+  uint64_t samples = 0;
+};
+
+} // namespace
+
+// An encoder whose output lags its input (Layer III): each stretch is fed what follows it
+// until its kept frames are complete, its output is cut by frame headers, and every frame
+// of the one-pass stream comes once, in order; the first kept frame of each stretch borrows
+// nothing. A short remainder joins the stretch before it; a source shorter than two
+// stretches is coded in one pass. The join header gets room in front, every frame, and the
+// source's length.
+TEST(ParallelEncode, LaggingFramesAreCutByHeaders) {
+  struct Case { size_t samples; int workers; };
+  // Stretches of 8 frames, warm-up 2, look-ahead up to 4 frames.
+  const Case cases[] = {{8 * F * 5 + 57, 3},   // a short last stretch of its own
+                        {8 * F * 4 + 2 * F, 2},  // a remainder shorter than the look-ahead
+                        {8 * F * 3, 4},          // a multiple of the stretch
+                        {8 * F * 2 - 1, 2},      // shorter than two stretches: one pass
+                        {8 * F - 1, 2}};         // shorter than one
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.samples) + " samples");
+    const std::vector<float> pcm(c.samples, 0.0f);
+    StretchPlan one;
+    one.frameSamples = F;
+    auto make = [](const StretchStart& at) { return std::make_unique<LaggingFrames>(at); };
+    const auto whole = framesOf(encode(pcm, 1, 44100, make, one));
+    StretchPlan many = one;
+    many.workers = c.workers;
+    many.stretchFrames = 8;
+    many.warmupFrames = 2;
+    many.lookAheadFrames = 4;
+    HeaderProbe probe;
+    many.header = &probe;
+    PcmSource src(pcm, 1);
+    std::vector<uint8_t> out;
+    const auto head = encodeInStretches(src, make, many, [&](const uint8_t* d, size_t n) { out.insert(out.end(), d, d + n); }, {});
+    const bool joined = c.samples >= 2 * 8 * F;
+    if (joined) {
+      EXPECT_EQ(head, (std::vector<uint8_t>{1, 2, 3}));
+      EXPECT_EQ(probe.samples, c.samples);
+      ASSERT_GE(out.size(), 417u);
+      EXPECT_EQ(probe.bytes, out.size() - 417);
+      out.erase(out.begin(), out.begin() + 417);
+    }
+    ASSERT_EQ(out.size() % 417, 0u);
+    const auto seen = framesOf(out);
+    ASSERT_EQ(seen.size(), whole.size());
+    for (size_t k = 0; k < seen.size(); ++k) {
+      ASSERT_EQ(seen[k].index, k);
+      const bool stretchStart = k == 0 || (joined && k % 8 == 0 && k + 4 <= c.samples / F);
+      EXPECT_EQ(seen[k].mainDataBegin == 0, stretchStart) << "frame " << k;
+    }
+  }
 }
