@@ -382,6 +382,18 @@ def resample(x, src_rate, dst_rate):
     return _resampled[key]
 
 
+def small_disk(mnt):
+    """A 64 kB file system mounted at `mnt` (made here), for a disk that fills up while an
+    encoder writes; unmounted at exit, lazily, since the Wine server may still hold the folder.
+    False where this machine cannot mount one."""
+    os.makedirs(mnt)
+    if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", mnt], capture_output=True).returncode != 0:
+        print("  (disk-full case skipped: cannot mount a small file system here)")
+        return False
+    atexit.register(lambda: subprocess.run(["umount", "-l", mnt], capture_output=True))
+    return True
+
+
 def fresh_work(opts):
     """The work folder, emptied (file systems mounted in it let go); checks the Wine environment."""
     if not opts.native and ("VEXA_WINE" not in os.environ or "WINEPREFIX" not in os.environ):
@@ -461,14 +473,9 @@ def main():
             # A 64 kB file system: the Layer I stream of 2 s at 384 kbit/s does not fit.
             make_source(src, "s44", signals)
             mnt = os.path.join(d, "full")
-            os.makedirs(mnt)
-            if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", mnt],
-                              capture_output=True).returncode != 0:
-                print("  (disk-full case skipped: cannot mount a small file system here)")
+            if not small_disk(mnt):
                 continue
             full_mounted = mnt
-            # Lazily, and whatever happens: the Wine server may still hold the folder.
-            atexit.register(lambda: subprocess.run(["umount", "-l", mnt], capture_output=True))
             out = os.path.join(mnt, "output.mpg")
         if prog == "high":
             out = src[:-3] + "mp3"

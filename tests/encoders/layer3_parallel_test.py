@@ -14,7 +14,6 @@ join is no more than 1.25 times the largest such RMS elsewhere. A file shorter t
 takes the one-pass road (the same bytes as one pass). A full disk while the workers run: exit 1,
 the one-line message, no output."""
 import argparse
-import atexit
 import os
 import re
 import subprocess
@@ -279,16 +278,11 @@ def main():
     # Disk full while the workers run: 60 s do not fit in 64 kB.
     full = None
     d = os.path.join(work, "full")
-    os.makedirs(os.path.join(d, "mnt"))
-    if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", os.path.join(d, "mnt")],
-                      capture_output=True).returncode == 0:
+    if et.small_disk(os.path.join(d, "mnt")):
         full = os.path.join(d, "mnt")
-        atexit.register(lambda: subprocess.run(["umount", "-l", full], capture_output=True))
         src = os.path.join(d, "source.wav")
         open(src, "wb").write(mc.wav_bytes(signal("music", 44100, 2, 3 * S), 44100))
         lines[MANY]["full"] = runner.low_line(src, os.path.join(full, "out.mp3"), "-M1 -B160")
-    else:
-        print("  (disk-full case skipped: cannot mount a small file system here)")
 
     results = {}
     for w in lines:

@@ -7,9 +7,7 @@ and on a tone the largest sample-to-sample step within two frames of a join is n
 than elsewhere (5 % margin). Also a failure while workers run (disk full: exit 1, the
 one-line message, no output) and, under Wine, a wave of over 2.5 GB."""
 import argparse
-import atexit
 import os
-import subprocess
 import sys
 
 import numpy as np
@@ -168,16 +166,11 @@ def main():
     # Disk full while the workers run: 20 s do not fit in 64 kB.
     full = None
     d = os.path.join(work, "full")
-    os.makedirs(os.path.join(d, "mnt"))
-    if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", os.path.join(d, "mnt")],
-                      capture_output=True).returncode == 0:
+    if et.small_disk(os.path.join(d, "mnt")):
         full = os.path.join(d, "mnt")
-        atexit.register(lambda: subprocess.run(["umount", "-l", full], capture_output=True))
         src = os.path.join(d, "source.wav")
         open(src, "wb").write(mc.wav_bytes(signal("music", 44100, 2, 3 * S), 44100))
         lines[MANY]["full"] = runner.low_line(src, os.path.join(full, "out.mp1"), "-M0 -B192 -L1")
-    else:
-        print("  (disk-full case skipped: cannot mount a small file system here)")
 
     # Over 2.5 GB of samples (a sparse file: silence), stereo mixed down to mono.
     big = None
