@@ -163,9 +163,16 @@ def steps_and_errors(dec, ref, joins, frame):
     return step[near & body].max(), step[~near & body].max(), at_joins, max(others)
 
 
-def progress_counts_up(text):
-    vals = [float(v) for v in re.findall(r"([\d.]+)%\s+[\d:.]+ elapsed", text)]
-    return len(vals) >= 2 and all(b >= a for a, b in zip(vals, vals[1:])) and vals[-1] == 100.0
+def progress_counts_up(text, seconds):
+    """The progress lines never go back and end at 100 %. The line comes at most every quarter
+    second: an encode of over half a second (from the last line's speed and the audio's
+    `seconds`) shows one before its end too."""
+    lines = re.findall(r"([\d.]+)%\s+[\d:.]+ elapsed\s+([\d.]+)x real time", text)
+    vals = [float(v) for v, _ in lines]
+    if not vals or vals[-1] != 100.0 or any(b < a for a, b in zip(vals, vals[1:])):
+        return False
+    speed = float(lines[-1][1])
+    return len(vals) >= 2 or (speed > 0 and seconds / speed < 0.5)
 
 
 def check(case, outs, x, results):
@@ -176,7 +183,7 @@ def check(case, outs, x, results):
             return fail(cid, "%d worker(s): exit %d: %s" % (w, code, text.strip()[-400:]))
         if not re.search(r"^Workers: +%d\r?$" % w, text, re.M):
             return fail(cid, "%d worker(s): the console does not show the workers" % w)
-        if not progress_counts_up(text):
+        if not progress_counts_up(text, n / rate):
             fail(cid, "%d worker(s): the progress line does not count up to 100 %%" % w)
     one, many = outs[1], outs[MANY]
     try:
