@@ -1,6 +1,5 @@
 #include "Backends.h"
 
-#include "ChannelAdapter.h"
 #include "InfoFrame.h"
 
 #include <lame/lame.h>
@@ -166,7 +165,6 @@ std::vector<uint8_t> lameInfoTemplate(const Layer3Settings& s) {
 
 void encodeLayer3(SampleStream& src, const Layer3Settings& s, int workers, OutputFile& out,
                   const ProgressReport& report) {
-  ChannelAdapter frames(src, s.channels);
   StretchPlan plan = layer3Plan(s.sampleRate, workers);
   std::unique_ptr<InfoFrame> info;
   if (workers > 1) {
@@ -175,8 +173,7 @@ void encodeLayer3(SampleStream& src, const Layer3Settings& s, int workers, Outpu
     if (!lameFrame.empty()) info = std::make_unique<InfoFrame>(std::move(lameFrame));
     plan.header = info.get();
   }
-  out.overwriteStart(encodeInStretches(frames, [&](const StretchStart& at) { return makeLameEncoder(s, at); }, plan,
-                                       [&](const uint8_t* data, size_t size) { out.write(data, size); }, report));
+  runEncode(src, s.channels, [&](const StretchStart& at) { return makeLameEncoder(s, at); }, plan, out, report);
 }
 std::unique_ptr<StreamEncoder> makeTwolameEncoder(const Layer2Settings& s) { return std::make_unique<TwolameEncoder>(s); }
 

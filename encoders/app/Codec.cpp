@@ -5,7 +5,6 @@
 
 #include "Console.h"
 #include "Job.h"
-#include "ChannelAdapter.h"
 #include "ParallelEncode.h"
 #include "Resampler.h"
 #include "SourceTags.h"
@@ -83,9 +82,8 @@ void encode(SampleStream& src, const LowPlan& plan, const StretchPlan& stretches
 #ifdef VEXA_WITH_LIBS
   if (plan.layer == Layer::III) return encodeLayer3(src, layer3Settings(plan), stretches.workers, out, report);
 #endif
-  ChannelAdapter frames(src, plan.mode == ChannelMode::Mono ? 1 : 2);
-  encodeInStretches(frames, [&](const StretchStart& at) { return makeEncoder(plan, at); }, stretches,
-                    [&](const uint8_t* data, size_t size) { out.write(data, size); }, report);
+  runEncode(src, plan.mode == ChannelMode::Mono ? 1 : 2, [&](const StretchStart& at) { return makeEncoder(plan, at); },
+            stretches, out, report);
 }
 
 } // namespace

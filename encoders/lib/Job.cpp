@@ -5,8 +5,6 @@
 #include <cstring>
 
 #include "Layer1Encoder.h"
-#include "OnePass.h"
-#include "ChannelAdapter.h"
 
 namespace vexa::enc {
 
@@ -100,13 +98,6 @@ std::unique_ptr<StreamEncoder> makeLayer1Encoder(int sampleRate, ChannelMode mod
   c.bitrate = bitrate;
   c.jointBound = jointBound;
   return std::make_unique<OwnLayer1>(c);
-}
-
-void runEncode(SampleStream& reader, StreamEncoder& encoder, OutputFile& out,
-               const std::function<void(const Progress&)>& report) {
-  ChannelAdapter frames(reader, encoder.channels());
-  encodeOnePass(frames, encoder, [&](const uint8_t* data, size_t size) { out.write(data, size); }, report);
-  out.overwriteStart(encoder.finalHeader());
 }
 
 LowPlan planLow(const LowArgs& args, const WavFormat& fmt) {

@@ -82,12 +82,6 @@ struct Progress {
   double elapsed = 0;   // seconds
 };
 
-// Reads the whole stream, adapts its channels to the encoder (a mono source feeds both
-// channels, a stereo source is mixed down for a mono encoder), writes the stream.
-// `report` is called now and then, and once at the end.
-void runEncode(SampleStream& reader, StreamEncoder& encoder, OutputFile& out,
-               const std::function<void(const Progress&)>& report);
-
 // What the quick codec will code for a request and a source.
 struct LowPlan {
   Layer layer = Layer::III;

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "ChannelAdapter.h"
 #include "MpegFrames.h"
 
 namespace vexa::enc {
@@ -362,6 +363,13 @@ std::vector<uint8_t> encodeInStretches(SampleStream& src, const StretchEncoderFa
   pool.writeUntil(0, joined, rep);
   rep.end(pool.coded());
   return header ? header->finish(pool.coded()) : std::vector<uint8_t>{};
+}
+
+void runEncode(SampleStream& src, int channels, const StretchEncoderFactory& make, const StretchPlan& plan,
+               OutputFile& out, const ProgressReport& report) {
+  ChannelAdapter frames(src, channels);
+  out.overwriteStart(
+      encodeInStretches(frames, make, plan, [&](const uint8_t* data, size_t size) { out.write(data, size); }, report));
 }
 
 } // namespace vexa::enc

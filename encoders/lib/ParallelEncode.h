@@ -71,4 +71,10 @@ StretchPlan layer3Plan(int sampleRate, int workers);
 std::vector<uint8_t> encodeInStretches(SampleStream& src, const StretchEncoderFactory& make, const StretchPlan& plan,
                                        const ByteSink& write, const ProgressReport& report);
 
+// A whole source into `out`: its channels adapted to `channels` (a mono source feeds both,
+// a stereo one is mixed down for one), coded as `plan` says, and the final header (an
+// Info frame) written over the stream's start. `report` as for encodeInStretches.
+void runEncode(SampleStream& src, int channels, const StretchEncoderFactory& make, const StretchPlan& plan,
+               OutputFile& out, const ProgressReport& report);
+
 } // namespace vexa::enc

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "Job.h"
+#include "ParallelEncode.h"
 
 using namespace vexa::enc;
 
@@ -38,6 +39,25 @@ class Recorder : public StreamEncoder {
  private:
   int ch_;
 };
+
+// Lends the test's recorder to an encode, which owns the encoders it is given.
+class Lent : public StreamEncoder {
+ public:
+  explicit Lent(StreamEncoder& e) : e_(e) {}
+  int channels() const override { return e_.channels(); }
+  void encode(const float* pcm, size_t frames, std::vector<uint8_t>& out) override { e_.encode(pcm, frames, out); }
+  void finish(std::vector<uint8_t>& out) override { e_.finish(out); }
+  std::vector<uint8_t> finalHeader() override { return e_.finalHeader(); }
+
+ private:
+  StreamEncoder& e_;
+};
+
+// The whole encode in one pass, as the programs run it on one core.
+void runOnePass(SampleStream& src, Recorder& enc, OutputFile& out, const ProgressReport& report) {
+  runEncode(src, enc.channels(), [&](const StretchStart&) { return std::make_unique<Lent>(enc); }, StretchPlan{}, out,
+            report);
+}
 
 std::vector<uint8_t> wav16(int channels, const std::vector<int16_t>& samples) {
   std::vector<uint8_t> b = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0};
@@ -100,7 +120,7 @@ TEST(OutputFile, HeaderGoesOverTheStreamAfterTheTag) {
   {
     OutputFile out(target);
     out.writeTag({'I', 'D', '3', 0});
-    runEncode(reader, enc, out, nullptr);
+    runOnePass(reader, enc, out, nullptr);
     out.commit();
   }
   EXPECT_EQ(contents(target), std::string("ID3\0Hxx!", 8));
@@ -129,7 +149,7 @@ TEST(RunEncode, AdaptsChannelsToTheEncoder) {
     Progress last;
     {
       OutputFile out(target);
-      runEncode(reader, enc, out, [&](const Progress& p) { ++reports; last = p; });
+      runOnePass(reader, enc, out, [&](const Progress& p) { ++reports; last = p; });
       out.commit();
     }
     EXPECT_EQ(enc.fed, c.fed);
