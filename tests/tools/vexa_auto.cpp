@@ -54,6 +54,22 @@ std::string textOf(HWND h) {
     return std::string(out, static_cast<size_t>(m));
 }
 
+// Whether a drop-down menu of the window's thread is showing (class "#32768").
+bool waitForOpenMenu(HWND owner, DWORD ms) {
+    DWORD thread = GetWindowThreadProcessId(owner, nullptr);
+    for (DWORD waited = 0; waited <= ms; waited += 20) {
+        HWND m = nullptr;
+        while ((m = FindWindowExA(nullptr, m, MAKEINTATOM(32768), nullptr)) != nullptr) {
+            if (IsWindowVisible(m) && GetWindowThreadProcessId(m, nullptr) == thread) {
+                Sleep(50);   // its loop reads the queue from now on
+                return true;
+            }
+        }
+        Sleep(20);
+    }
+    return false;
+}
+
 std::string narrow(const std::wstring& w) {
     char out[4096];
     int m = WideCharToMultiByte(CP_ACP, 0, w.c_str(), static_cast<int>(w.size()), out, sizeof out, nullptr, nullptr);
@@ -387,7 +403,9 @@ bool run(const std::vector<std::string>& a) {
     if (c == "menu-keys") {
         if (!g_top || arg(1).size() != 1 || arg(2).size() != 1) return fail("menu-keys needs a window and two letters");
         PostMessageA(g_top, WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(arg(1)[0]));
-        Sleep(300);   // the menu opens and its loop starts reading the queue
+        // The letter must reach the menu's own loop: on a loaded machine the menu may take
+        // seconds to open, and a letter posted before it goes to the window instead.
+        if (!waitForOpenMenu(g_top, 15000)) return fail("the menu did not open");
         PostMessageA(g_top, WM_CHAR, static_cast<WPARAM>(arg(2)[0]), 1);
         return true;
     }
