@@ -28,11 +28,12 @@ crlf() { sed 's/\r*$/\r/' "$@"; }
 rm -rf "$stage"
 mkdir -p "$stage/licenses/VexaEncoder" "$stage/licenses/toolchain"
 
-# The programs without their symbol tables (a third of their size).
-strip=$triple-strip
-$strip -o "$stage/vexa.exe" "$build/src/vexa.exe"
-$strip -o "$stage/Bladeenc.exe" "$build/encoders/Bladeenc.exe"
-$strip -o "$stage/MP3.DAT" "$build/encoders/codec.exe"
+# The programs without their symbol tables (a third of their size), dated like the commit
+# so the same source makes the same files.
+strip() { SOURCE_DATE_EPOCH=$(git -C "$VEXA_ROOT" log -1 --format=%ct 2>/dev/null || echo 0) "$triple-strip" "$@"; }
+strip -o "$stage/vexa.exe" "$build/src/vexa.exe"
+strip -o "$stage/Bladeenc.exe" "$build/encoders/Bladeenc.exe"
+strip -o "$stage/MP3.DAT" "$build/encoders/codec.exe"
 sed "s/@VERSION@/$version/g" "$VEXA_ROOT/dist/README.txt" | crlf >"$stage/README.txt"
 
 # Licences: the libraries' (recorded by build-libs.sh), ours, our LAME patch, and the

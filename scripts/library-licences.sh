@@ -21,8 +21,8 @@ out=$prefix/licenses
 rm -rf "$out"
 mkdir -p "$out"
 {
-  echo "Libraries linked statically into Bladeenc.exe and MP3.DAT, each built from a Debian"
-  echo "source package (apt-get source <package>=<version> fetches the same source)."
+  echo "Libraries linked statically into the programs, each built from a Debian source"
+  echo "package (on Debian, apt-get source <package>=<version> fetches the same source)."
   echo
   printf '%-12s %-10s %-16s %s\n' library package version "upstream version"
 } >"$out/VERSIONS.txt"

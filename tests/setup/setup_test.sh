@@ -47,8 +47,12 @@ for f in vexa.exe Bladeenc.exe MP3.DAT README.txt licenses/README.txt licenses/V
     licenses/VexaEncoder/LICENSE.txt licenses/lame-stretch.patch; do
   check "zip holds $f" yes "$(echo "$shipped" | grep -qxF "$f" && echo yes || echo no)"
 done
-i686-w64-mingw32-strip -o "$work/codec.exe" "$VEXA_SHIP_BUILD/encoders/codec.exe"
-same "zip's MP3.DAT is the quick codec" "$work/codec.exe" "$stage/MP3.DAT"
+# The programs as built, stripped: compared with their timestamps set alike.
+for pair in src/vexa.exe:vexa.exe encoders/Bladeenc.exe:Bladeenc.exe encoders/codec.exe:MP3.DAT; do
+  SOURCE_DATE_EPOCH=1 i686-w64-mingw32-strip -o "$work/built.exe" "$VEXA_SHIP_BUILD/${pair%%:*}"
+  SOURCE_DATE_EPOCH=1 i686-w64-mingw32-strip -o "$work/shipped.exe" "$stage/${pair##*:}"
+  same "zip's ${pair##*:} is the 32-bit ${pair%%:*}" "$work/built.exe" "$work/shipped.exe"
+done
 grep -q 'Bladeenc.exe and MP3.DAT in the Windows folder' "$stage/README.txt" &&
   check "read-me says where the encoders go" yes yes || check "read-me says where the encoders go" yes no
 # Every library built for the product: its licence folder and its source package's version.
@@ -96,12 +100,13 @@ for tone in 440 880; do sox -n -r 44100 -b 16 -c 2 "$c/waves/tone$tone.wav" synt
 snapshot() { (cd "$c" && find . -type f ! -ipath './users/*/temp/*' ! -ipath './windows/temp/*' -printf '%P\0' |
   xargs -0 sha1sum | LC_ALL=C sort); }
 snapshot >"$work/before"
-menus_before=$(find "$HOME/.local/share/applications" -iname '*vexa*' 2>/dev/null | wc -l)
+menus() { find "$HOME/.local/share/applications" -iname '*vexa*' 2>/dev/null | wc -l || true; }
+menus_before=$(menus)
 
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\VexaEncoder'
 reg_value() { # name: the value's data as reg query prints it
   "$VEXA_WINE" reg query "$key" /v "$1" </dev/null 2>/dev/null | tr -d '\r' |
-    sed -n "s/^ *$1 *REG_[A-Z_]* *//p"
+    sed -n "s/^ *$1 *REG_[A-Z_]* *//p" || true
 }
 installed_right() { # round
   local r=$1 f
@@ -131,8 +136,7 @@ installed_right() { # round
     -type f -printf '%s\n' | awk '{ s += $1 } END { print int((s + 1023) / 1024) }')
   check "$r: entry's EstimatedSize ($size KiB) near $kib KiB" yes \
     "$([ $((size * 10)) -ge $((kib * 9)) ] && [ $((size * 10)) -le $((kib * 11)) ] && echo yes || echo no)"
-  check "$r: nothing in the desktop's menus" "$menus_before" \
-    "$(find "$HOME/.local/share/applications" -iname '*vexa*' 2>/dev/null | wc -l)"
+  check "$r: nothing in the desktop's menus" "$menus_before" "$(menus)"
 }
 
 wine "$setup" /S && rc=0 || rc=$?
@@ -185,7 +189,7 @@ outputs=$(cd "$c" && find waves -type f -name '*.mp3' | LC_ALL=C sort)
 # A file changed shows as added and removed; the person's Bladeenc.exe, back, as neither.
 check "after the uninstall drive C: holds what it held before, and KORVEX.INI and the outputs" \
   "$( (echo windows/KORVEX.INI; echo "$outputs") | LC_ALL=C sort)" \
-  "$(LC_ALL=C comm -13 "$work/before" "$work/after" | cut -c43-)"
+  "$(LC_ALL=C comm -13 "$work/before" "$work/after" | cut -c43- | LC_ALL=C sort)"
 check "after the uninstall nothing that was there before is gone or changed" "" \
   "$(LC_ALL=C comm -23 "$work/before" "$work/after" | cut -c43-)"
 same "the person's own Bladeenc.exe is back" "$own" "$c/windows/Bladeenc.exe"
