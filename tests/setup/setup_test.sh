@@ -8,7 +8,7 @@
 #    entry (wine reg query) are there.
 # 3. The program, started from its installed path, encodes two tones in High and in Low
 #    (encoding_program_tests); the outputs are decoded on the Linux side.
-# 4. A second silent install over the first replaces it in place.
+# 4. A second silent install over the first (as an earlier version left it) replaces it in place.
 # 5. The silent uninstall: drive C: holds what it held before the install, plus KORVEX.INI and
 #    the outputs; the person's own Bladeenc.exe is back byte for byte; the entry is gone.
 # Steps 2 to 5 need 32-bit code: elsewhere the test says they were not run for the 32-bit
@@ -173,7 +173,11 @@ PY
 ini=$work/KORVEX.INI
 cp "$c/windows/KORVEX.INI" "$ini" 2>/dev/null || check "the program wrote KORVEX.INI" yes no
 
-# 4. Over the first install.
+# 4. Over the first install, as an earlier version of ours left it: its own Bladeenc.exe in
+#    C:\windows, recorded in the uninstall entry. That one is replaced, not kept aside.
+printf 'earlier' >>"$c/windows/Bladeenc.exe"
+"$VEXA_WINE" reg add "$key" /v "Hash Bladeenc.exe" /d "$(sha256sum "$c/windows/Bladeenc.exe" | cut -d' ' -f1)" /f \
+  </dev/null >/dev/null 2>&1
 wine "$setup" /S && rc=0 || rc=$?
 check "second install: exit code" 0 $rc
 wineserver -w
