@@ -3,6 +3,8 @@
 # source packages into $VEXA_BUILD/deps/<triple> (include/ and lib/). A no-op once built;
 # a deps folder of an older stamp (other flags, no LAME patch) is built again from scratch.
 # LAME gets scripts/patches/lame-stretch.patch (Layer III coded in stretches on every core).
+# Each library's licence files and source package version go to <prefix>/licenses
+# (scripts/library-licences.sh), for the setup program.
 # 32-bit code is built with SSE2 floating point (every x86 processor since 2003; Windows 8
 # and later require it). VEXA_X87=1 builds the old x87 set into deps/<triple>-x87 instead,
 # for the benchmark that compares the two.
@@ -18,11 +20,12 @@ if [ "${triple%%-*}" = i686 ]; then
 fi
 prefix=$VEXA_BUILD/deps/$triple$suffix
 stamp=$prefix/.built-lame-twolame-taglib-soxr-4-stretch-lameopt${suffix:--sse2}
-[ -f "$stamp" ] && exit 0
+src_root=$VEXA_BUILD/deps-src
+licences() { bash "$VEXA_ROOT/scripts/library-licences.sh" "$prefix" "$src_root"; }
+[ -f "$stamp" ] && { licences; exit 0; }
 rm -rf "$prefix"
 
 apt_root=$VEXA_BUILD/apt
-src_root=$VEXA_BUILD/deps-src
 mkdir -p "$apt_root/lists/partial" "$apt_root/cache/archives/partial" "$apt_root/parts" "$src_root"
 
 # deb-src lines derived from the machine's deb lines (deb822 or one-line format).
@@ -137,4 +140,5 @@ if [ ! -f "$prefix/lib/libsoxr.a" ]; then
 fi
 
 touch "$stamp"
+licences
 echo "build-libs: done, $prefix" >&2

@@ -5,19 +5,7 @@ set -euo pipefail
 . "$(dirname "$0")/env.sh"
 vexa_deps
 jobs=$(nproc)
-
-# Every run configures each Windows tree again (configure-win-tree.sh), so a tree first
-# configured with the wrong Wine loader runs its tests right from the next build on.
-win_tree() { # triple dir [targets...]
-  local triple=$1 dir=$2; shift 2
-  if [ -x "$VEXA_ROOT/scripts/build-libs.sh" ]; then bash "$VEXA_ROOT/scripts/build-libs.sh" "$triple"; fi
-  bash "$VEXA_ROOT/scripts/configure-win-tree.sh" "$triple" "$dir"
-  if [ $# -gt 0 ]; then
-    cmake --build "$dir" -j"$jobs" --target "$@"
-  else
-    cmake --build "$dir" -j"$jobs"
-  fi
-}
+win_tree() { VEXA_JOBS=$jobs vexa_win_tree "$@"; }
 
 if [ "$VEXA_ARCH" = i686 ]; then
   win_tree i686-w64-mingw32 "$VEXA_SHIP_BUILD"

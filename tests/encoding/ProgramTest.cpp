@@ -135,3 +135,21 @@ TEST(Program, RealLowJointStereoThenHighInOneRun) {
     PostMessageA(p.main(), WM_CLOSE, 0, 0);
     EXPECT_EQ(p.exitCode(), 0);
 }
+
+// The program as the setup program installed it, started from its installed path, encodes
+// real_batch.sh's tones in High and in Low quality: run by tests/setup/setup_test.sh.
+TEST(Program, InstalledEncodesHighAndLow) {
+    const std::string dir = realDir();
+    char installed[MAX_PATH];
+    const DWORD n = GetEnvironmentVariableA("VEXA_INSTALLED_PROGRAM", installed, MAX_PATH);
+    if (dir.empty() || n == 0 || n >= MAX_PATH) GTEST_SKIP() << "run by setup_test.sh";
+    for (const char* quality : {"High (slow)", "Low (quick)"}) {
+        SCOPED_TRACE(quality);
+        Program p(installed);
+        ASSERT_NE(p.main(), nullptr) << "the installed program did not come up";
+        ASSERT_TRUE(p.choose(quality));
+        encodeBothTones(p, dir, dir + (quality[0] == 'H' ? "installed-high\\" : "installed-low\\"));
+        PostMessageA(p.main(), WM_CLOSE, 0, 0);
+        EXPECT_EQ(p.exitCode(), 0);
+    }
+}
