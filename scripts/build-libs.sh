@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds static libmp3lame, libtwolame, TagLib and libsoxr for one mingw triple from Debian's
+# Builds static libmp3lame, libtwolame, TagLib, libsoxr and libmpg123 for one mingw triple from Debian's
 # source packages into $VEXA_BUILD/deps/<triple> (include/ and lib/). A no-op once built;
-# a deps folder of an older stamp (other flags, no LAME patch) is built again from scratch.
+# a deps folder of an older stamp (other flags, no LAME patch) is built again from scratch,
+# and one of the same stamp gets the libraries it lacks (libmpg123 came later).
 # LAME gets scripts/patches/lame-stretch.patch (Layer III coded in stretches on every core).
 # Each library's licence files and source package version go to <prefix>/licenses
 # (scripts/library-licences.sh), for the setup program.
@@ -22,8 +23,8 @@ prefix=$VEXA_BUILD/deps/$triple$suffix
 stamp=$prefix/.built-lame-twolame-taglib-soxr-4-stretch-lameopt${suffix:--sse2}
 src_root=$VEXA_BUILD/deps-src
 licences() { bash "$VEXA_ROOT/scripts/library-licences.sh" "$prefix" "$src_root"; }
-[ -f "$stamp" ] && { licences; exit 0; }
-rm -rf "$prefix"
+[ -f "$stamp" ] && [ -f "$prefix/lib/libmpg123.a" ] && { licences; exit 0; }
+[ -f "$stamp" ] || rm -rf "$prefix"
 
 apt_root=$VEXA_BUILD/apt
 mkdir -p "$apt_root/lists/partial" "$apt_root/cache/archives/partial" "$apt_root/parts" "$src_root"
@@ -64,6 +65,21 @@ fi
 APT=(apt-get -q -o "Dir::Etc::SourceList=$apt_root/sources.list" -o "Dir::Etc::SourceParts=$apt_root/parts"
      -o "Dir::State::Lists=$apt_root/lists" -o "Dir::Cache=$apt_root/cache" -o "APT::Sandbox::User=root")
 
+# apt-get source gives up when a file the .dsc lists is missing from the mirror (seen: the
+# upstream signature of mpg123's tarball). Then the files it did fetch are checked against
+# the .dsc (which apt checked against the signed index) and unpacked, every other file
+# present and right.
+unpack_checked() { # package
+  local pkg=$1 dsc sum size name
+  dsc=$(ls "$src_root/${pkg}"_*.dsc 2>/dev/null | head -1)
+  [ -n "$dsc" ] || return 1
+  while read -r sum size name; do
+    case $name in *.asc) continue ;; esac
+    echo "$sum  $src_root/$name" | sha256sum -c --quiet - >&2 || return 1
+  done < <(sed -n '/^Checksums-Sha256:/,/^[^ ]/{/^ /p}' "$dsc")
+  (cd "$src_root" && dpkg-source --no-check -x "$dsc" >&2)
+}
+
 fetch() { # package -> prints the unpacked source directory
   local pkg=$1 d
   d=$(ls -d "$src_root/$pkg"-*/ 2>/dev/null | head -1 || true)
@@ -71,7 +87,8 @@ fetch() { # package -> prints the unpacked source directory
     if [ ! -f "$apt_root/lists/.updated" ]; then
       "${APT[@]}" update >&2 && touch "$apt_root/lists/.updated"
     fi
-    (cd "$src_root" && "${APT[@]}" source "$pkg" >&2)
+    (cd "$src_root" && "${APT[@]}" source "$pkg" >&2) || unpack_checked "$pkg" ||
+      { echo "build-libs: could not fetch the source of $pkg" >&2; exit 1; }
     d=$(ls -d "$src_root/$pkg"-*/ | head -1)
   fi
   echo "${d%/}"
@@ -137,6 +154,19 @@ if [ ! -f "$prefix/lib/libsoxr.a" ]; then
   echo "build-libs: building libsoxr for $triple" >&2
   cmake_one "$(fetch libsoxr)" soxr -DWITH_OPENMP=OFF -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF \
     -DWITH_LSR_BINDINGS=OFF -DWITH_VR32=OFF
+fi
+
+if [ ! -f "$prefix/lib/libmpg123.a" ]; then
+  # The decoder of the output check (in vexa.exe): the library alone, no output modules.
+  echo "build-libs: building libmpg123 for $triple" >&2
+  mpg123_src=$(fetch mpg123)
+  cpu=x86-64; [ "${triple%%-*}" = i686 ] && cpu=x86
+  b=$(build_one "$mpg123_src" mpg123 --with-cpu=$cpu --disable-modules --with-audio=dummy \
+      --with-default-audio=dummy --disable-network)
+  make -C "$b" -j"$jobs" src/libmpg123/libmpg123.la >"$b/make.log" 2>&1 || { tail -30 "$b/make.log" >&2; exit 1; }
+  mkdir -p "$prefix/lib" "$prefix/include"
+  cp "$b/src/libmpg123/.libs/libmpg123.a" "$prefix/lib/"
+  cp "$b/src/libmpg123/mpg123.h" "$mpg123_src/src/libmpg123/fmt123.h" "$prefix/include/"
 fi
 
 touch "$stamp"

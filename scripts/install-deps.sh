@@ -23,6 +23,8 @@ PKGS=(
   dpkg-dev autoconf automake libtool patch
   libsoxr-dev
   libtag1-dev
+  # The output check decodes with libmpg123 (natively Debian's; for Windows built by build-libs.sh)
+  libmpg123-dev
   # Fallback faces for names in any script under Wine (scripts/prefix-unicode-fonts.sh)
   fonts-wqy-microhei
   fonts-symbola

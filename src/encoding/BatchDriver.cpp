@@ -28,15 +28,23 @@ bool lowJob(const BatchPlan& plan, BatchHost& host, const EntryPaths& p) {
 
 } // namespace
 
-std::vector<bool> runBatch(const BatchPlan& plan, BatchHost& host) {
+std::vector<bool> runBatch(const BatchPlan& plan, BatchHost& host, std::vector<KeptWave>* refused) {
     std::vector<bool> encoded;
     for (int i = 0; i < plan.count; ++i) {
         const EntryPaths p = entryPaths(host.listedName(i), host.fullPath(i), host.outputDir(), plan.layer.extension);
-        const bool ok = plan.high ? highJob(plan, host, p) : lowJob(plan, host, p);
-        encoded.push_back(ok);
+        bool ok = plan.high ? highJob(plan, host, p) : lowJob(plan, host, p);
         // A source whose name already ends like its output can be the output itself.
-        if (ok && plan.deleteWaves && !sameFile(host.snapshot(p.source), host.snapshot(p.outputPath)))
-            host.recycleSource(p.source);
+        if (ok && plan.deleteWaves && !sameFile(host.snapshot(p.source), host.snapshot(p.outputPath))) {
+            // The wave goes only when what was written can stand in for it.
+            const std::string why = host.checkOutput(p.outputPath, p.source, plan.layer.text);
+            if (why.empty()) {
+                host.recycleSource(p.source);
+            } else {
+                ok = false;
+                if (refused) refused->push_back({p.outputPath, why, i});
+            }
+        }
+        encoded.push_back(ok);
     }
     return encoded;
 }

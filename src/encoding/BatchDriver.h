@@ -28,7 +28,12 @@ public:
     virtual bool deleteFile(const std::string& path) = 0;
     // "Delete wave": an encoded source goes to the Recycle Bin.
     virtual bool recycleSource(const std::string& path) = 0;
+    // "Delete wave": whether the file at `output` may stand in for the wave at `source`
+    // (frames of the layer asked, decoding, length, sound). Empty when it may, else why not.
+    virtual std::string checkOutput(const std::string& output, const std::string& source,
+                                    const std::string& layerText) = 0;
 };
+
 
 // What the command works out once, before the first job.
 struct BatchPlan {
@@ -42,11 +47,13 @@ struct BatchPlan {
 };
 
 // Runs every entry in order. Entry i succeeded when its encoded file is at its output
-// path after its job and that job wrote it; only then is its source deleted (when
-// asked; through recycleSource), and never when the source is that very file. The High
-// move keeps the file beside the source when the copy fails, and neither copies nor
-// deletes when the file beside the source is the output file itself.
-std::vector<bool> runBatch(const BatchPlan& plan, BatchHost& host);
+// path after its job and that job wrote it, and, when its wave is to be deleted, that
+// file passed its check; only then is its source deleted (through recycleSource), and
+// never when the source is that very file. An output that fails its check stays, as does
+// its wave, and is added to `refused` (path and why: "ends 41.3 s before the wave"). The High move keeps the file beside the source when
+// the copy fails, and neither copies nor deletes when the file beside the source is the
+// output file itself.
+std::vector<bool> runBatch(const BatchPlan& plan, BatchHost& host, std::vector<KeptWave>* refused = nullptr);
 
 // The entries that stay in the batch list: the failed ones, in order.
 std::vector<int> failedEntries(const std::vector<bool>& encoded);

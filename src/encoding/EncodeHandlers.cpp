@@ -1,9 +1,12 @@
 // The Encode command: the batch driver behind "Encode the wave file(s)".
 #include <windows.h>
 
+#include <algorithm>
+
 #include "app/Main.h"
 #include "encoding/BatchDriver.h"
 #include "encoding/FileChecks.h"
+#include "encoding/OutputCheckRun.h"
 #include "encoding/RecycleBin.h"
 #include "encoding/status.h"
 
@@ -32,6 +35,10 @@ public:
     bool copyOver(const std::string& from, const std::string& to) override { return encoding::copyOver(from, to); }
     bool deleteFile(const std::string& path) override { return encoding::deleteFile(path); }
     bool recycleSource(const std::string& path) override { return encoding::recycleFile(path); }
+    std::string checkOutput(const std::string& output, const std::string& source,
+                            const std::string& layerText) override {
+        return encoding::CheckOutputResponsive(output, source, layerText);
+    }
 
 private:
     TInstalize& w_;
@@ -76,16 +83,20 @@ void TInstalize::EncodeClick(Component*) {
     plan.count = files2.Count();
 
     MainWindowHost host(*this);
-    const std::vector<bool> encoded = encoding::runBatch(plan, host);
+    std::vector<encoding::KeptWave> kept;
+    const std::vector<bool> encoded = encoding::runBatch(plan, host, &kept);
 
     // Finish: a batch with failures says which sources could not be encoded and keeps them listed.
     const std::vector<int> failed = encoding::failedEntries(encoded);
     if (failed.empty()) {
         MessageDlg(kAllDone, MsgType::Information, mbOK);
     } else {
+        // The entries whose output failed its check are named by that output, with why.
         std::vector<std::string> sources;
-        for (int i : failed) sources.push_back(Compfiles.Item(i));
-        MessageDlg(encoding::failureMessage(sources), MsgType::Error, mbOK);
+        for (int i : failed)
+            if (std::none_of(kept.begin(), kept.end(), [i](const encoding::KeptWave& k) { return k.entry == i; }))
+                sources.push_back(Compfiles.Item(i));
+        MessageDlg(encoding::failureMessage(sources, kept), MsgType::Error, mbOK);
     }
     SetFocus();
     if (failed.empty()) {

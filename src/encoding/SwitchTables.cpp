@@ -153,12 +153,29 @@ EntryPaths entryPaths(const std::string& listedName, const std::string& fullPath
     return p;
 }
 
-std::string failureMessage(const std::vector<std::string>& failedSources) {
-    std::string text = "These files could not be encoded:";
-    const std::size_t shown = std::min(failedSources.size(), kFailedLinesShown);
-    for (std::size_t i = 0; i < shown; ++i) text += "\n" + failedSources[i];
-    if (failedSources.size() > shown)
-        text += "\n... and " + std::to_string(failedSources.size() - shown) + " more";
+namespace {
+
+void addLines(std::string& text, const std::vector<std::string>& lines) {
+    const std::size_t shown = std::min(lines.size(), kFailedLinesShown);
+    for (std::size_t i = 0; i < shown; ++i) text += "\n" + lines[i];
+    if (lines.size() > shown) text += "\n... and " + std::to_string(lines.size() - shown) + " more";
+}
+
+} // namespace
+
+std::string failureMessage(const std::vector<std::string>& failedSources, const std::vector<KeptWave>& kept) {
+    std::string text;
+    if (!failedSources.empty()) {
+        text = "These files could not be encoded:";
+        addLines(text, failedSources);
+    }
+    if (!kept.empty()) {
+        if (!text.empty()) text += "\n\n";
+        text += "These waves were kept: their encoded files are not right.";
+        std::vector<std::string> lines;
+        for (const KeptWave& k : kept) lines.push_back(k.output + " " + k.reason);
+        addLines(text, lines);
+    }
     return text;
 }
 

@@ -69,8 +69,15 @@ std::string outputName(const std::string& listedName, const std::string& extensi
 EntryPaths entryPaths(const std::string& listedName, const std::string& fullPath, const std::string& savedir,
                       const std::string& extension);
 
-// The error text of a batch in which some jobs failed.
+// The error text of a batch in which some jobs failed: the sources that could not be
+// encoded, then the encoded files that failed their check (path and why), whose waves
+// were kept. At most kFailedLinesShown lines of each.
 constexpr std::size_t kFailedLinesShown = 20;
-std::string failureMessage(const std::vector<std::string>& failedSources);
+struct KeptWave {
+    std::string output;
+    std::string reason;  // "ends 41.3 s before the wave"
+    int entry = -1;      // its place in the batch list
+};
+std::string failureMessage(const std::vector<std::string>& failedSources, const std::vector<KeptWave>& kept = {});
 
 } // namespace encoding

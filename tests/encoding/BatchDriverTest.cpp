@@ -88,6 +88,15 @@ public:
         recycled.push_back(path);
         return files.erase(lower(path)) != 0;
     }
+    std::map<std::string, std::string> checkFailures;  // output (lower case) -> why it fails
+    std::vector<std::string> checks;                   // "output < source, layer" as asked
+    std::string checkOutput(const std::string& output, const std::string& source,
+                            const std::string& layerText) override {
+        checks.push_back(output + " < " + source + ", " + layerText);
+        EXPECT_TRUE(has(output)) << "checked where nothing is: " << output;
+        auto it = checkFailures.find(lower(output));
+        return it == checkFailures.end() ? "" : it->second;
+    }
 };
 
 BatchPlan lowPlan(int count, bool deleteWaves, const LayerChoice& layer = {"Layer II", "mp2"}) {
@@ -244,6 +253,7 @@ TEST(BatchDriver, NeverDeletesTheEncodedFileAsSource) {
     EXPECT_EQ(ok, std::vector<bool>{true});
     EXPECT_EQ(h.content("C:\\A\\take.mp3"), "encoded C:\\A\\take.mp3");
     EXPECT_TRUE(h.recycled.empty());
+    EXPECT_TRUE(h.checks.empty());
 }
 
 // Two sources with one name from different folders share one output path.
@@ -269,6 +279,36 @@ TEST(BatchDriver, SameNameFromTwoFolders) {
         EXPECT_EQ(ok, (std::vector<bool>{true, false}));
         EXPECT_EQ(g.content(out), "encoded C:\\A\\One.WAV");
         EXPECT_TRUE(g.has("C:\\B\\One.WAV"));
+    }
+}
+
+// Delete wave asks the check of each encoded file (after the High move) before its wave
+// goes; a file that fails it stays, its wave stays byte for byte and its entry fails.
+// Keep asks nothing.
+TEST(BatchDriver, DeleteChecksEachOutputFirst) {
+    for (bool high : {false, true}) {
+        SCOPED_TRACE(high ? "High" : "Low");
+        MemoryHost h = twoWaves();
+        const std::string one = high ? "D:\\Out\\One.mp3" : "D:\\Out\\One.mp2";
+        const std::string two = high ? "D:\\Out\\Two.mp3" : "D:\\Out\\Two.mp2";
+        h.checkFailures[lower(one)] = "ends 41.3 s before the wave";
+        std::vector<KeptWave> kept;
+        const std::vector<bool> ok = runBatch(high ? highPlan(2, true) : lowPlan(2, true), h, &kept);
+        EXPECT_EQ(ok, (std::vector<bool>{false, true}));
+        const std::string layer = high ? "mp3" : "Layer II";
+        EXPECT_EQ(h.checks, (std::vector<std::string>{one + " < C:\\A\\One.WAV, " + layer,
+                                                      two + " < C:\\B\\Two.wav, " + layer}));
+        EXPECT_EQ(h.content("C:\\A\\One.WAV"), "wave one");
+        EXPECT_EQ(h.content(one), "encoded C:\\A\\One.WAV");
+        EXPECT_EQ(h.recycled, std::vector<std::string>{"C:\\B\\Two.wav"});
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(kept[0].output, one);
+        EXPECT_EQ(kept[0].reason, "ends 41.3 s before the wave");
+        EXPECT_EQ(kept[0].entry, 0);
+
+        MemoryHost k = twoWaves();
+        EXPECT_EQ(runBatch(high ? highPlan(2, false) : lowPlan(2, false), k), (std::vector<bool>{true, true}));
+        EXPECT_TRUE(k.checks.empty());
     }
 }
 

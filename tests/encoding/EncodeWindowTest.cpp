@@ -11,6 +11,7 @@
 
 #include "FakeEncoder.h"
 #include "app/Main.h"
+#include "encoding/OutputCheckRun.h"
 #include "encoding/status.h"
 
 using forms::MessageRequest;
@@ -87,8 +88,18 @@ protected:
         ASSERT_EQ(ChannelMode, "Stereo");
         ASSERT_TRUE(CreateDirectoryA((dir / "out").c_str(), nullptr));
         w.Savedir.SetCaption(dir / "out\\");
+        // The stand-in's outputs are no MPEG audio: here every one passes the check, which
+        // the program tests put to the real outputs and faults.
+        encoding::SetOutputChecker([this](const std::string& output, const std::string&, const std::string&) {
+            checked.push_back(output);
+            return std::string();
+        });
     }
-    void TearDown() override { forms::SetMessageResponder(nullptr); }
+    void TearDown() override {
+        forms::SetMessageResponder(nullptr);
+        encoding::SetOutputChecker(nullptr);
+    }
+    std::vector<std::string> checked;
 
     // A source folder of the scratch dir with one wave in it; returns the folder with its "\".
     std::string wave(const std::string& folder, const std::string& name) {
@@ -367,6 +378,7 @@ TEST_F(EncodeTest, KeepOrDeleteTheWaves) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.high ? "High" : "Low") + (c.keep ? " keep" : " delete"));
         messages.clear();
+        checked.clear();
         std::string folder = "K";
         folder += std::to_string(n++);
         const std::string src = wave(folder, "x.wav");
@@ -381,6 +393,9 @@ TEST_F(EncodeTest, KeepOrDeleteTheWaves) {
             EXPECT_EQ(fake::exists(src + name + ".wav"), c.keep) << name;
             EXPECT_EQ(fake::readFile(src + name + ".mp3"), "encoded " + src + name + ".wav\n");
         }
+        // Delete checks each output before its wave goes; Keep checks nothing.
+        const std::vector<std::string> asked = c.keep ? std::vector<std::string>() : std::vector<std::string>{src + "x.mp3", src + "y.mp3"};
+        EXPECT_EQ(checked, asked);
         expectAllDone();
     }
 }

@@ -11,6 +11,8 @@
  * in order joined by "|", and their widths joined by ",".
  * VEXA_FAKE_SHOT: a .bmp path; the status dialog as the screen shows it is saved there.
  * VEXA_FAKE_SKIP: write nothing when the source contains this text ("*": never write).
+ * VEXA_FAKE_FROM: a folder; the output is a copy of the file of the output's name there,
+ * when there is one (an encoded file, or a fault, prepared by the test).
  * VEXA_FAKE_EXIT: the exit code (default 0).
  * VEXA_FAKE_HOLD: a path; after its record the encoder runs on until that file exists
  * (two minutes at most), so a test can act on the program while an encoder runs. */
@@ -126,6 +128,17 @@ static int nextQuoted(const char** p, char* out, size_t size) {
     return 1;
 }
 
+/* VEXA_FAKE_FROM's file named like the output, copied to the output; 0 when there is none. */
+static int copyPrepared(const char* output) {
+    const char* from = getenv("VEXA_FAKE_FROM");
+    const char* name = strrchr(output, '\\');
+    char path[2048];
+    if (!from || !*from) return 0;
+    snprintf(path, sizeof path, "%s\\%s", from, name ? name + 1 : output);
+    if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) return 0;
+    return CopyFileA(path, output, FALSE) ? 1 : 0;
+}
+
 int main(void) {
     const char* line = GetCommandLineA();
     const char* log = getenv("VEXA_FAKE_LOG");
@@ -156,7 +169,7 @@ int main(void) {
             strcpy(output, source);
             if (n >= 3) strcpy(output + n - 3, "mp3");
         }
-        if (!(skip && (strcmp(skip, "*") == 0 || (*skip && strstr(source, skip))))) {
+        if (!(skip && (strcmp(skip, "*") == 0 || (*skip && strstr(source, skip)))) && !copyPrepared(output)) {
             FILE* f = fopen(output, "wb");
             if (f) {
                 fprintf(f, "encoded %s\n", source);

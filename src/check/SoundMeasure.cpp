@@ -1,0 +1,196 @@
+#include "SoundMeasure.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace check {
+
+const double kSoundThreshold = 5.0;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kBandEdges[kBands + 1] = {120, 300, 750, 1500, 3000};
+constexpr size_t kBlockSubs = 16;
+constexpr size_t kWindowBlocks = 5;
+constexpr double kRange = 30;     // dB under the block's loudest band that count as the floor
+constexpr double kQuiet = -70;    // dB full scale: the floor of a quiet block
+
+} // namespace
+
+BandAnalyzer::BandAnalyzer(int rate, int channels) : channels_(channels) {
+    for (int b = 0; b < kBands; ++b) {
+        const double lo = kBandEdges[b], hi = kBandEdges[b + 1];
+        const double f0 = std::sqrt(lo * hi), q = f0 / (hi - lo);
+        const double w0 = 2 * kPi * f0 / rate, alpha = std::sin(w0) / (2 * q), a0 = 1 + alpha;
+        stage_[b] = {alpha / a0, -alpha / a0, -2 * std::cos(w0) / a0, (1 - alpha) / a0};
+    }
+    state_.assign(cells() * 4, 0.0);
+    sum_.assign(cells(), 0.0);
+}
+
+void BandAnalyzer::add(const float* samples, size_t frames) {
+    const size_t n = cells();
+    for (size_t i = 0; i < frames; ++i) {
+        for (int c = 0; c < channels_; ++c) {
+            const double x = samples[i * static_cast<size_t>(channels_) + static_cast<size_t>(c)];
+            for (int b = 0; b < kBands; ++b) {
+                const Stage& s = stage_[b];
+                const size_t cell = static_cast<size_t>(c * kBands + b);
+                double* z = &state_[cell * 4];
+                // Two cascaded band-pass sections (transposed direct form II).
+                double y = s.b0 * x + z[0];
+                z[0] = -s.a1 * y + z[1];
+                z[1] = s.b2 * x - s.a2 * y;
+                const double y2 = s.b0 * y + z[2];
+                z[2] = -s.a1 * y2 + z[3];
+                z[3] = s.b2 * y - s.a2 * y2;
+                sum_[cell] += y2 * y2;
+            }
+        }
+        if (++filled_ == kSubBlock) {
+            for (size_t cell = 0; cell < n; ++cell) energy_.push_back(sum_[cell] / kSubBlock);
+            std::fill(sum_.begin(), sum_.end(), 0.0);
+            filled_ = 0;
+        }
+    }
+}
+
+Decimator::Decimator(int rate, int channels, int factor) : channels_(channels), factor_(factor) {
+    const double qs[2] = {0.54119610, 1.30656296};  // 4th-order Butterworth
+    const double w0 = 2 * kPi * 4500.0 / rate;
+    for (int s = 0; s < 2; ++s) {
+        const double alpha = std::sin(w0) / (2 * qs[s]), cw = std::cos(w0), a0 = 1 + alpha;
+        c_[s][0] = (1 - cw) / 2 / a0;
+        c_[s][1] = (1 - cw) / a0;
+        c_[s][2] = (1 - cw) / 2 / a0;
+        c_[s][3] = -2 * cw / a0;
+        c_[s][4] = (1 - alpha) / a0;
+    }
+    state_.assign(static_cast<size_t>(channels) * 4, 0.0);
+}
+
+void Decimator::run(const float* in, size_t frames, std::vector<float>& out) {
+    const size_t ch = static_cast<size_t>(channels_);
+    if (factor_ == 1) {
+        out.insert(out.end(), in, in + frames * ch);
+        return;
+    }
+    for (size_t i = 0; i < frames; ++i) {
+        const bool keep = phase_ == 0;
+        if (++phase_ == factor_) phase_ = 0;
+        for (size_t c = 0; c < ch; ++c) {
+            double x = in[i * ch + c];
+            double* z = &state_[c * 4];
+            for (int s = 0; s < 2; ++s) {
+                const double* k = c_[s];
+                const double y = k[0] * x + z[2 * s];
+                z[2 * s] = k[1] * x - k[3] * y + z[2 * s + 1];
+                z[2 * s + 1] = k[2] * x - k[4] * y;
+                x = y;
+            }
+            if (keep) out.push_back(static_cast<float>(x));
+        }
+    }
+}
+
+namespace {
+
+// Block energies in dB, for every block start (in sub-blocks) that is a whole block.
+struct Blocks {
+    std::vector<double> prefix;  // per sub-block boundary and cell: the running sum
+    size_t cells, subs;
+    Blocks(const BandAnalyzer& a) : cells(a.cells()), subs(a.subBlocks()) {
+        prefix.assign((subs + 1) * cells, 0.0);
+        for (size_t k = 0; k < subs; ++k)
+            for (size_t c = 0; c < cells; ++c) prefix[(k + 1) * cells + c] = prefix[k * cells + c] + a.energy(k, c);
+    }
+    double db(size_t startSub, size_t cell) const {
+        const double e = (prefix[(startSub + kBlockSubs) * cells + cell] - prefix[startSub * cells + cell]) / kBlockSubs;
+        return 10 * std::log10(e + 1e-20);
+    }
+};
+
+struct BlockScore {
+    double diff;   // mean difference over the cells
+    double loudness;  // the output's loudest band against the wave's, dB
+};
+
+BlockScore scoreBlock(const Blocks& w, const Blocks& o, size_t wStart, size_t oStart) {
+    const size_t n = w.cells;
+    double ref = -1e9;
+    double sdb[16], odb[16];
+    for (size_t c = 0; c < n; ++c) {
+        sdb[c] = w.db(wStart, c);
+        odb[c] = o.db(oStart, c);
+        ref = std::max(ref, sdb[c]);
+    }
+    const double floor = std::max(ref - kRange, kQuiet);
+    BlockScore s{0, 0};
+    double loudest = floor;
+    for (size_t c = 0; c < n; ++c) {
+        const double d = std::max(odb[c], floor) - std::max(sdb[c], floor);
+        s.diff += std::min(std::fabs(d), kRange);
+        loudest = std::max(loudest, odb[c]);
+    }
+    s.diff /= static_cast<double>(n);
+    s.loudness = std::min(loudest, ref + kRange) - std::max(ref, floor);
+    return s;
+}
+
+} // namespace
+
+SoundResult compareSound(const BandAnalyzer& wave, const BandAnalyzer& output, int analysisRate, size_t maxLag) {
+    SoundResult r;
+    if (wave.cells() != output.cells() || wave.cells() > 16) return r;
+    const Blocks w(wave), o(output);
+    if (w.subs < kBlockSubs) return r;
+    const size_t lags = maxLag / kSubBlock + 1;
+    // The output's delay: the one that fits best over the whole file.
+    double best = 1e300;
+    for (size_t lag = 0; lag < lags; ++lag) {
+        double total = 0;
+        size_t count = 0;
+        for (size_t s = 0; s + kBlockSubs <= w.subs && s + lag + kBlockSubs <= o.subs; s += kBlockSubs) {
+            total += scoreBlock(w, o, s, s + lag).diff;
+            ++count;
+        }
+        if (count == 0) break;
+        const double mean = total / static_cast<double>(count);
+        if (mean < best) {
+            best = mean;
+            r.lag = lag;
+        }
+    }
+    if (best == 1e300) {
+        // The output is shorter than one block where the wave is not: the length rule tells.
+        return r;
+    }
+    std::vector<BlockScore> blocks;
+    for (size_t s = 0; s + kBlockSubs <= w.subs && s + r.lag + kBlockSubs <= o.subs; s += kBlockSubs)
+        blocks.push_back(scoreBlock(w, o, s, s + r.lag));
+    // Windows of about a second; the first one over the threshold is where it goes wrong.
+    const size_t window = std::min(kWindowBlocks, blocks.size());
+    r.worst = -1;
+    for (size_t i = 0; i + window <= blocks.size(); ++i) {
+        double diff = 0;
+        for (size_t j = i; j < i + window; ++j) diff += blocks[j].diff;
+        diff /= static_cast<double>(window);
+        if (diff > kSoundThreshold && r.follows) {
+            // Named by its first bad block, and silent when the bad blocks are.
+            r.follows = false;
+            double loudness = 0;
+            size_t bad = 0;
+            for (size_t j = i; j < i + window; ++j) {
+                if (blocks[j].diff <= kSoundThreshold) continue;
+                if (bad++ == 0) r.at = static_cast<double>(j * kBlockSubs * kSubBlock) / analysisRate;
+                loudness += blocks[j].loudness;
+            }
+            r.silent = bad > 0 && loudness / static_cast<double>(bad) < -kRange / 2;
+        }
+        r.worst = std::max(r.worst, diff);
+    }
+    return r;
+}
+
+} // namespace check

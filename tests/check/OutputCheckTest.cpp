@@ -1,0 +1,124 @@
+// The whole check on files from Debian's own encoders (lame, twolame): what they write
+// passes, with Info frame or without, with check sums in both layers; a file cut short,
+// silence and the wave itself do not.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "check/OutputCheck.h"
+#include "check/SoundMeasure.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using vexa::enc::Layer;
+
+const fs::path kWork = VEXA_CHECK_WORK;
+
+void put16(std::ofstream& f, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) f.put(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+// 16-bit stereo: moving tones, or silence.
+fs::path wave(const std::string& name, double seconds, bool silent = false, int rate = 44100) {
+    fs::create_directories(kWork);
+    const fs::path p = kWork / name;
+    const uint32_t n = static_cast<uint32_t>(seconds * rate);
+    std::ofstream f(p, std::ios::binary);
+    f.write("RIFF", 4);
+    put16(f, 36 + n * 4, 4);
+    f.write("WAVEfmt ", 8);
+    put16(f, 16, 4);
+    put16(f, 1, 2);
+    put16(f, 2, 2);
+    put16(f, rate, 4);
+    put16(f, rate * 4, 4);
+    put16(f, 4, 2);
+    put16(f, 16, 2);
+    f.write("data", 4);
+    put16(f, n * 4, 4);
+    for (uint32_t i = 0; i < n; ++i) {
+        const double t = static_cast<double>(i) / rate;
+        const double env = 0.5 + 0.5 * std::sin(2 * M_PI * 0.7 * t);
+        const double l = silent ? 0 : 0.3 * env * (std::sin(2 * M_PI * 440 * t) + 0.5 * std::sin(2 * M_PI * 2200 * t));
+        const double r = silent ? 0 : 0.3 * (1 - env) * std::sin(2 * M_PI * 180 * t);
+        put16(f, static_cast<uint16_t>(static_cast<int16_t>(std::lround(l * 32767))), 2);
+        put16(f, static_cast<uint16_t>(static_cast<int16_t>(std::lround(r * 32767))), 2);
+    }
+    return p;
+}
+
+fs::path encode(const std::string& command, const fs::path& in, const std::string& out) {
+    const fs::path o = kWork / out;
+    const std::string line = command + " '" + in.string() + "' '" + o.string() + "' >/dev/null 2>&1";
+    EXPECT_EQ(std::system(line.c_str()), 0) << line;
+    return o;
+}
+
+std::vector<char> bytes(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(f), {});
+}
+fs::path write(const std::string& name, const std::vector<char>& b) {
+    const fs::path p = kWork / name;
+    std::ofstream(p, std::ios::binary).write(b.data(), static_cast<std::streamsize>(b.size()));
+    return p;
+}
+
+TEST(OutputCheck, OtherEncodersOutputsPass) {
+    const fs::path w = wave("tones.wav", 8);
+    struct Case {
+        const char* command;
+        const char* out;
+        Layer layer;
+    } cases[] = {
+        {"lame --quiet -b 128", "info.mp3", Layer::III},
+        {"lame --quiet -b 128 -t", "noinfo.mp3", Layer::III},
+        {"lame --quiet -b 48 -m m -p", "crc.mp3", Layer::III},
+        {"twolame --quiet -b 192", "plain.mp2", Layer::II},
+        {"twolame --quiet -b 128 -m j -p", "crc.mp2", Layer::II},
+        {"twolame --quiet -b 64 -m m -p", "crcmono.mp2", Layer::II},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        const check::Verdict v = check::checkOutput(encode(c.command, w, c.out).string(), w.string(), c.layer);
+        EXPECT_TRUE(v.passed) << v.reason;
+        EXPECT_GE(v.soundWorst, 0.0);
+        EXPECT_LT(v.soundWorst, check::kSoundThreshold / 2);
+    }
+}
+
+TEST(OutputCheck, FaultsAreNamed) {
+    const fs::path w = wave("tones.wav", 8);
+    const fs::path good = encode("lame --quiet -b 128", w, "good.mp3");
+    std::vector<char> b = bytes(good);
+    std::vector<char> cut(b.begin(), b.begin() + static_cast<long>(b.size() * 2 / 3));
+    std::vector<char> zeroed = b;
+    std::fill(zeroed.begin() + static_cast<long>(b.size() / 2), zeroed.begin() + static_cast<long>(b.size() / 2 + 2000), 0);
+    const fs::path silence = encode("lame --quiet -b 128", wave("silence.wav", 8, true), "silence.mp3");
+    struct Case {
+        fs::path out;
+        const char* reason;  // how it begins
+    } cases[] = {
+        {write("cut.mp3", cut), "ends 2."},
+        {write("zeroed.mp3", zeroed), "is damaged at 0:0"},
+        {silence, "is silent where the wave is not"},
+        {w, "is not MPEG audio"},
+        {write("empty.mp3", {}), "is empty"},
+        {encode("twolame --quiet -b 192", w, "layer2.mp2"), "is Layer II, not Layer III"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.out.string());
+        const check::Verdict v = check::checkOutput(c.out.string(), w.string(), Layer::III);
+        EXPECT_FALSE(v.passed);
+        EXPECT_EQ(v.reason.rfind(c.reason, 0), 0u) << v.reason;
+    }
+}
+
+} // namespace

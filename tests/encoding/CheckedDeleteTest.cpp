@@ -1,0 +1,106 @@
+// "Delete wave" with outputs that are checked before their waves go. Run by
+// check_faults.sh, which prepares the waves and what the stand-in encoder writes for each
+// (VEXA_FAKE_FROM), and checks the trash afterwards.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "FakeEncoder.h"
+#include "ProgramDriver.h"
+
+namespace {
+
+using drive::Program;
+using drive::waitFor;
+
+std::string root() {
+    char buf[MAX_PATH * 3];
+    const DWORD n = GetEnvironmentVariableA("VEXA_CHECK_DIR", buf, sizeof buf);
+    return n > 0 && n < sizeof buf ? std::string(buf, n) + "\\" : std::string();
+}
+
+struct Entry {
+    const char* name;   // of the wave, without ".wav"
+    bool kept;          // the output failed its check
+    const char* begins; // how the reason begins
+    const char* ends;   // and ends
+};
+
+// A High batch (Layer III asked) of faults and two correct outputs of another encoder,
+// and a Low Layer II batch.
+const Entry kHigh[] = {
+    {"cut_info", true, "ends 2.", " s before the wave"},  // an Info frame still claims the whole
+    {"cut_bare", true, "ends 2.", " s before the wave"},
+    {"other", true, "does not sound like the wave, at 0:0", ""},
+    {"silence", true, "is silent where the wave is not, at 0:0", ""},
+    {"noise", true, "does not sound like the wave, at 0:0", ""},
+    {"zeroed", true, "is damaged at 0:0", ""},
+    {"layer2", true, "is Layer II, not Layer III", ""},
+    {"empty", true, "is empty", ""},
+    {"few", true, "is not MPEG audio", ""},
+    {"itself", true, "is not MPEG audio", ""},
+    {"good_info", false, "", ""},
+    {"good_bare", false, "", ""},
+};
+const Entry kLow[] = {
+    {"good_l2", false, "", ""},
+    {"layer3", true, "is Layer III, not Layer II", ""},
+};
+
+void runBatch(const std::string& dir, bool high, const std::vector<Entry>& entries) {
+    const std::string src = dir + "src\\", out = dir + "out\\", ext = high ? ".mp3" : ".mp2";
+    fake::EnvVar from("VEXA_FAKE_FROM", dir + "from");
+    Program p(drive::programPath(), src);
+    ASSERT_NE(p.main(), nullptr);
+    for (const Entry& e : entries) ASSERT_TRUE(p.addEntry(src, std::string(e.name) + ".wav"));
+    ASSERT_TRUE(p.choose(high ? "High (slow)" : "Low (quick)"));
+    if (!high) {
+        ASSERT_TRUE(p.choose("Layer II"));
+    }
+    ASSERT_TRUE(p.choose("Delete wave"));
+    ASSERT_TRUE(p.setOutputDir(out));
+    ASSERT_TRUE(p.pressEncode());
+    const drive::MessageBoxSeen box = drive::answerMessageBox(p.pid(), 50, 300000);
+    std::printf("%s\n", box.text.c_str());
+    EXPECT_EQ(box.text.rfind("These waves were kept: their encoded files are not right.", 0), 0u) << box.text;
+
+    std::vector<std::string> stay;
+    for (const Entry& e : entries) {
+        SCOPED_TRACE(e.name);
+        const std::string wave = src + e.name + ".wav", output = out + e.name + ext;
+        EXPECT_TRUE(fake::exists(output)) << "the output stays where it is";
+        EXPECT_EQ(fake::exists(wave), e.kept);
+        if (!e.kept) {
+            EXPECT_EQ(box.text.find(output), std::string::npos);
+            continue;
+        }
+        stay.push_back(std::string(e.name) + ".wav");
+        EXPECT_EQ(fake::readFile(wave), fake::readFile(dir + "orig\\" + e.name + ".wav")) << "byte for byte";
+        // Its line: the output, then why.
+        const std::size_t at = box.text.find("\n" + output + " ");
+        ASSERT_NE(at, std::string::npos) << box.text;
+        const std::size_t from = at + 2 + output.size(), to = box.text.find('\n', from);
+        const std::string reason = box.text.substr(from, to == std::string::npos ? std::string::npos : to - from);
+        EXPECT_EQ(reason.rfind(e.begins, 0), 0u) << reason;
+        EXPECT_TRUE(reason.size() >= std::string(e.ends).size() &&
+                    reason.compare(reason.size() - std::string(e.ends).size(), std::string::npos, e.ends) == 0)
+            << reason;
+    }
+    // The entries whose outputs failed stay in the batch list, the others leave it.
+    EXPECT_EQ(waitFor(stay, [&] { return drive::items(p.batchList()); }), stay);
+    PostMessageA(p.main(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(p.exitCode(), 0);
+}
+
+TEST(CheckedDelete, FaultsKeepTheirWavesCorrectOutputsLetThemGo) {
+    const std::string dir = root();
+    if (dir.empty()) GTEST_SKIP() << "run by check_faults.sh";
+    fake::KeepOptionsFile options;
+    runBatch(dir + "high\\", true, std::vector<Entry>(std::begin(kHigh), std::end(kHigh)));
+    runBatch(dir + "low\\", false, std::vector<Entry>(std::begin(kLow), std::end(kLow)));
+}
+
+} // namespace
