@@ -59,4 +59,9 @@ bool Decoder::decode(const uint8_t* frame, size_t size, std::vector<float>& out)
     return drain(out);
 }
 
+bool Decoder::finish(const uint8_t* header, std::vector<float>& out) {
+    if (mpg123_feed(mh_, header, 4) != MPG123_OK) return false;
+    return drain(out);
+}
+
 } // namespace check

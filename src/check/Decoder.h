@@ -19,6 +19,10 @@ public:
     // Decodes one whole frame; appends its interleaved samples to `out` (the frames before
     // it may come out only now). False on a decoder error.
     bool decode(const uint8_t* frame, size_t size, std::vector<float>& out);
+    // After the last frame: mpg123 takes a frame only once it sees the next header, so the
+    // first frame's header is fed after the stream (a frame that never completes). False on
+    // a decoder error.
+    bool finish(const uint8_t* header, std::vector<float>& out);
     int channels() const { return channels_; }
 
 private:

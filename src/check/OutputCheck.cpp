@@ -82,10 +82,22 @@ public:
     DecodeSink(int downSample, int analysisRate, int channels, const Header& first)
         : analysis(analysisRate, channels), decoder_(downSample), first_(first) {}
     void frame(const uint8_t* data, size_t size, uint64_t index) override {
+        if (index == 0) std::copy(data, data + 4, header_);
         buf_.clear();
         if (!decoder_.decode(data, size, buf_))
             throw Failure("cannot be decoded at " +
                           timeText(static_cast<double>(index) * first_.base.samples / first_.base.sampleRate));
+        take(index);
+    }
+    void finish(uint64_t frames) {
+        if (frames == 0) return;
+        buf_.clear();
+        if (!decoder_.finish(header_, buf_))
+            throw Failure("cannot be decoded at " +
+                          timeText(static_cast<double>(frames) * first_.base.samples / first_.base.sampleRate));
+        take(frames);
+    }
+    void take(uint64_t index) {
         if (buf_.empty()) return;
         const size_t ch = static_cast<size_t>(analysis.channels());
         if (decoder_.channels() != analysis.channels())
@@ -101,6 +113,7 @@ private:
     Decoder decoder_;
     Header first_;
     std::vector<float> buf_;
+    uint8_t header_[4] = {};
 };
 
 Verdict check(const std::string& outputPath, const std::string& wavePath, Layer layer) {
@@ -146,6 +159,7 @@ Verdict check(const std::string& outputPath, const std::string& wavePath, Layer 
         FileSource f(outputPath);
         sink = std::make_unique<DecodeSink>(down, analysisRate, channels, h);
         facts = walkStream(f, fileSize, tail.data(), tail.size(), layer, *sink);
+        sink->finish(facts.frames);
     }
     waveThread.join();
     if (wave.error) {

@@ -94,6 +94,14 @@ TEST(OutputCheck, OtherEncodersOutputsPass) {
     }
 }
 
+// A stream of one frame: the decoder gives it only once told the stream goes no further.
+TEST(OutputCheck, AFiveSampleWaveInOneFrame) {
+    const fs::path w = wave("five.wav", 5.0 / 44100);
+    const check::Verdict v =
+        check::checkOutput(encode("twolame --quiet -b 192", w, "five.mp2").string(), w.string(), Layer::II);
+    EXPECT_TRUE(v.passed) << v.reason;
+}
+
 TEST(OutputCheck, FaultsAreNamed) {
     const fs::path w = wave("tones.wav", 8);
     const fs::path good = encode("lame --quiet -b 128", w, "good.mp3");
