@@ -28,24 +28,57 @@ bool lowJob(const BatchPlan& plan, BatchHost& host, const EntryPaths& p) {
 
 } // namespace
 
+namespace {
+
+// An entry whose wave waits for the check of its encoded file.
+struct Waiting {
+    std::unique_ptr<PendingCheck> check;
+    EntryPaths paths;
+    int entry = 0;
+};
+
+// Whether the job for `next` could write a file the waiting check reads.
+bool touches(BatchHost& host, const Waiting& w, const EntryPaths& next) {
+    const FileState checked = host.snapshot(w.paths.outputPath), wave = host.snapshot(w.paths.source);
+    for (const std::string* path : {&next.outputPath, &next.besideSource}) {
+        const FileState f = host.snapshot(*path);
+        if (sameFile(f, checked) || sameFile(f, wave)) return true;
+    }
+    return false;
+}
+
+} // namespace
+
 std::vector<bool> runBatch(const BatchPlan& plan, BatchHost& host, std::vector<KeptWave>* refused) {
     std::vector<bool> encoded;
+    std::unique_ptr<Waiting> waiting;
+    // The wave goes only when what was written can stand in for it.
+    auto settle = [&] {
+        if (!waiting) return;
+        const std::string why = waiting->check->wait();
+        if (why.empty()) {
+            host.recycleSource(waiting->paths.source);
+        } else {
+            encoded[static_cast<std::size_t>(waiting->entry)] = false;
+            if (refused) refused->push_back({waiting->paths.outputPath, why, waiting->entry});
+        }
+        waiting.reset();
+    };
     for (int i = 0; i < plan.count; ++i) {
         const EntryPaths p = entryPaths(host.listedName(i), host.fullPath(i), host.outputDir(), plan.layer.extension);
-        bool ok = plan.high ? highJob(plan, host, p) : lowJob(plan, host, p);
+        if (waiting && touches(host, *waiting, p)) settle();
+        const bool ok = plan.high ? highJob(plan, host, p) : lowJob(plan, host, p);
+        encoded.push_back(ok);
+        settle();
         // A source whose name already ends like its output can be the output itself.
         if (ok && plan.deleteWaves && !sameFile(host.snapshot(p.source), host.snapshot(p.outputPath))) {
-            // The wave goes only when what was written can stand in for it.
-            const std::string why = host.checkOutput(p.outputPath, p.source, plan.layer.text);
-            if (why.empty()) {
-                host.recycleSource(p.source);
-            } else {
-                ok = false;
-                if (refused) refused->push_back({p.outputPath, why, i});
-            }
+            waiting = std::make_unique<Waiting>();
+            waiting->check = host.startCheck(p.outputPath, p.source, plan.layer.text);
+            waiting->paths = p;
+            waiting->entry = i;
         }
-        encoded.push_back(ok);
     }
+    settle();
     return encoded;
 }
 

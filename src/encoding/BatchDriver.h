@@ -3,6 +3,7 @@
 // really were encoded. The main window and the file system are reached through
 // BatchHost. Win32-free.
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,13 @@
 #include "encoding/SwitchTables.h"
 
 namespace encoding {
+
+// A check under way; wait() gives its verdict: empty when the file passed, else why not.
+class PendingCheck {
+public:
+    virtual ~PendingCheck() = default;
+    virtual std::string wait() = 0;
+};
 
 class BatchHost {
 public:
@@ -28,12 +36,12 @@ public:
     virtual bool deleteFile(const std::string& path) = 0;
     // "Delete wave": an encoded source goes to the Recycle Bin.
     virtual bool recycleSource(const std::string& path) = 0;
-    // "Delete wave": whether the file at `output` may stand in for the wave at `source`
-    // (frames of the layer asked, decoding, length, sound). Empty when it may, else why not.
-    virtual std::string checkOutput(const std::string& output, const std::string& source,
-                                    const std::string& layerText) = 0;
+    // "Delete wave": starts the check of whether the file at `output` may stand in for the
+    // wave at `source` (frames of the layer asked, decoding, length, sound); it runs while
+    // the next entry's encoder does.
+    virtual std::unique_ptr<PendingCheck> startCheck(const std::string& output, const std::string& source,
+                                                     const std::string& layerText) = 0;
 };
-
 
 // What the command works out once, before the first job.
 struct BatchPlan {
@@ -49,7 +57,9 @@ struct BatchPlan {
 // Runs every entry in order. Entry i succeeded when its encoded file is at its output
 // path after its job and that job wrote it, and, when its wave is to be deleted, that
 // file passed its check; only then is its source deleted (through recycleSource), and
-// never when the source is that very file. An output that fails its check stays, as does
+// never when the source is that very file. The check of entry i runs during the job of
+// entry i+1 (after it when that job could write a file the check reads) and is waited for
+// before the next check starts. An output that fails its check stays, as does
 // its wave, and is added to `refused` (path and why: "ends 41.3 s before the wave"). The High move keeps the file beside the source when
 // the copy fails, and neither copies nor deletes when the file beside the source is the
 // output file itself.

@@ -35,9 +35,9 @@ public:
     bool copyOver(const std::string& from, const std::string& to) override { return encoding::copyOver(from, to); }
     bool deleteFile(const std::string& path) override { return encoding::deleteFile(path); }
     bool recycleSource(const std::string& path) override { return encoding::recycleFile(path); }
-    std::string checkOutput(const std::string& output, const std::string& source,
-                            const std::string& layerText) override {
-        return encoding::CheckOutputResponsive(output, source, layerText);
+    std::unique_ptr<encoding::PendingCheck> startCheck(const std::string& output, const std::string& source,
+                                                       const std::string& layerText) override {
+        return encoding::StartOutputCheck(output, source, layerText);
     }
 
 private:

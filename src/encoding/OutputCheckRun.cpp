@@ -14,44 +14,68 @@ OutputChecker& replacement() {
     return c;
 }
 
-struct Job {
-    std::string output, source;
-    vexa::enc::Layer layer;
-    std::string reason;
-};
-
-DWORD WINAPI runCheck(LPVOID p) {
-    Job& job = *static_cast<Job*>(p);
-    try {
-        const check::Verdict v = check::checkOutput(job.output, job.source, job.layer);
-        job.reason = v.passed ? std::string() : v.reason;
-    } catch (...) {
-        job.reason = "could not be checked";
-    }
-    return 0;
-}
-
 vexa::enc::Layer layerOf(const std::string& layerText) {
     if (layerText == "Layer I") return vexa::enc::Layer::I;
     if (layerText == "Layer II") return vexa::enc::Layer::II;
     return vexa::enc::Layer::III;  // "Layer III", and High's "mp3"
 }
 
+class ThreadCheck : public PendingCheck {
+public:
+    ThreadCheck(const std::string& output, const std::string& source, vexa::enc::Layer layer)
+        : output_(output), source_(source), layer_(layer) {
+        thread_ = CreateThread(nullptr, 0, run, this, 0, nullptr);
+        if (!thread_) run(this);  // no thread to be had: check here and now
+    }
+    ~ThreadCheck() override {
+        if (thread_) {
+            WaitForSingleObject(thread_, INFINITE);
+            CloseHandle(thread_);
+        }
+    }
+    std::string wait() override {
+        if (thread_) {
+            forms::WaitResponsive(thread_);
+            CloseHandle(thread_);
+            thread_ = nullptr;
+        }
+        return reason_;
+    }
+
+private:
+    static DWORD WINAPI run(LPVOID p) {
+        ThreadCheck& c = *static_cast<ThreadCheck*>(p);
+        try {
+            const check::Verdict v = check::checkOutput(c.output_, c.source_, c.layer_);
+            c.reason_ = v.passed ? std::string() : v.reason;
+        } catch (...) {
+            c.reason_ = "could not be checked";
+        }
+        return 0;
+    }
+    std::string output_, source_;
+    vexa::enc::Layer layer_;
+    std::string reason_;
+    HANDLE thread_ = nullptr;
+};
+
+class Answered : public PendingCheck {
+public:
+    explicit Answered(std::string reason) : reason_(std::move(reason)) {}
+    std::string wait() override { return reason_; }
+
+private:
+    std::string reason_;
+};
+
 } // namespace
 
 void SetOutputChecker(OutputChecker checker) { replacement() = std::move(checker); }
 
-std::string CheckOutputResponsive(const std::string& output, const std::string& source, const std::string& layerText) {
-    if (replacement()) return replacement()(output, source, layerText);
-    Job job{output, source, layerOf(layerText), {}};
-    HANDLE thread = CreateThread(nullptr, 0, runCheck, &job, 0, nullptr);
-    if (!thread) {
-        runCheck(&job);  // no thread to be had: check here, the windows wait
-        return job.reason;
-    }
-    forms::WaitResponsive(thread);
-    CloseHandle(thread);
-    return job.reason;
+std::unique_ptr<PendingCheck> StartOutputCheck(const std::string& output, const std::string& source,
+                                               const std::string& layerText) {
+    if (replacement()) return std::make_unique<Answered>(replacement()(output, source, layerText));
+    return std::make_unique<ThreadCheck>(output, source, layerOf(layerText));
 }
 
 } // namespace encoding

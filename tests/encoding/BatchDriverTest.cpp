@@ -61,6 +61,7 @@ public:
                           const std::string& BitrateText, const std::string& ModeText,
                           const std::string& JointSwitch, const std::string& LayerText) override {
         jobs.push_back({Exe, Source, Output, BitrateText, ModeText, JointSwitch, LayerText});
+        events.push_back("job " + Source);
         if (encoderSkips.count(Source)) return;
         const bool high = Exe.find("Bladeenc") != std::string::npos;
         // High writes beside the source (last three characters -> "mp3"), Low at the output.
@@ -86,16 +87,28 @@ public:
     }
     bool recycleSource(const std::string& path) override {
         recycled.push_back(path);
+        events.push_back("bin " + path);
         return files.erase(lower(path)) != 0;
     }
     std::map<std::string, std::string> checkFailures;  // output (lower case) -> why it fails
     std::vector<std::string> checks;                   // "output < source, layer" as asked
-    std::string checkOutput(const std::string& output, const std::string& source,
-                            const std::string& layerText) override {
+    std::vector<std::string> events;                   // jobs, check starts and waits, in order
+    struct Check : PendingCheck {
+        MemoryHost& host;
+        std::string output, reason;
+        Check(MemoryHost& h, std::string o, std::string r) : host(h), output(std::move(o)), reason(std::move(r)) {}
+        std::string wait() override {
+            host.events.push_back("wait " + output);
+            return reason;
+        }
+    };
+    std::unique_ptr<PendingCheck> startCheck(const std::string& output, const std::string& source,
+                                             const std::string& layerText) override {
         checks.push_back(output + " < " + source + ", " + layerText);
+        events.push_back("check " + output);
         EXPECT_TRUE(has(output)) << "checked where nothing is: " << output;
         auto it = checkFailures.find(lower(output));
-        return it == checkFailures.end() ? "" : it->second;
+        return std::make_unique<Check>(*this, output, it == checkFailures.end() ? "" : it->second);
     }
 };
 
@@ -310,6 +323,25 @@ TEST(BatchDriver, DeleteChecksEachOutputFirst) {
         EXPECT_EQ(runBatch(high ? highPlan(2, false) : lowPlan(2, false), k), (std::vector<bool>{true, true}));
         EXPECT_TRUE(k.checks.empty());
     }
+}
+
+// Each check runs while the next entry's encoder does, and is waited for before the next
+// check starts; when the next job would write the file being checked, it waits first.
+TEST(BatchDriver, EachCheckRunsDuringTheNextJob) {
+    MemoryHost h = twoWaves();
+    runBatch(lowPlan(2, true), h);
+    EXPECT_EQ(h.events, (std::vector<std::string>{"job C:\\A\\One.WAV", "check D:\\Out\\One.mp2", "job C:\\B\\Two.wav",
+                                                  "wait D:\\Out\\One.mp2", "bin C:\\A\\One.WAV",
+                                                  "check D:\\Out\\Two.mp2", "wait D:\\Out\\Two.mp2",
+                                                  "bin C:\\B\\Two.wav"}));
+    MemoryHost g = twoWaves();
+    g.write("C:\\B\\One.WAV", "wave one too");
+    g.entries = {{"One.WAV", "C:\\A\\One.WAV"}, {"One.WAV", "C:\\B\\One.WAV"}};  // one output path
+    runBatch(lowPlan(2, true), g);
+    EXPECT_EQ(g.events, (std::vector<std::string>{"job C:\\A\\One.WAV", "check D:\\Out\\One.mp2",
+                                                  "wait D:\\Out\\One.mp2", "bin C:\\A\\One.WAV",
+                                                  "job C:\\B\\One.WAV", "check D:\\Out\\One.mp2",
+                                                  "wait D:\\Out\\One.mp2", "bin C:\\B\\One.WAV"}));
 }
 
 TEST(BatchDriver, FailedEntries) {
