@@ -110,6 +110,20 @@ long systemHandleCount(DWORD pid) {
     return -1;
 }
 
+// Committed private memory, region by region.
+double committedPrivateMiB(HANDLE process) {
+    MEMORY_BASIC_INFORMATION m;
+    const char* at = nullptr;
+    double bytes = 0;
+    while (VirtualQueryEx(process, at, &m, sizeof m) == sizeof m) {
+        if (m.State == MEM_COMMIT && m.Type == MEM_PRIVATE) bytes += static_cast<double>(m.RegionSize);
+        const char* next = static_cast<const char*>(m.BaseAddress) + m.RegionSize;
+        if (next <= at) break;
+        at = next;
+    }
+    return bytes / (1024.0 * 1024.0);
+}
+
 } // namespace
 
 Counts countsOf(HANDLE process, DWORD pid) {
@@ -119,6 +133,11 @@ Counts countsOf(HANDLE process, DWORD pid) {
     if (!GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&m), sizeof m)) return c;
     c.ok = true;
     c.privateMiB = static_cast<double>(m.PrivateUsage) / (1024.0 * 1024.0);
+    c.privateHow = "PrivateUsage";
+    if (m.PrivateUsage == 0) {
+        c.privateMiB = committedPrivateMiB(process);
+        c.privateHow = "committed private regions";
+    }
     c.workingSetMiB = static_cast<double>(m.WorkingSetSize) / (1024.0 * 1024.0);
 
     if (DWORD n = GetGuiResources(process, GR_GDIOBJECTS)) {
