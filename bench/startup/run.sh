@@ -8,6 +8,7 @@
 set -euo pipefail
 . "$(dirname "$0")/../../scripts/env.sh"
 runs=${1:-9}
+baseline_exe=$(realpath "${BASELINE:-/dev/null}")
 vexa_deps
 VEXA_SKIP_NATIVE=1 bash "$VEXA_ROOT/scripts/build.sh" >/dev/null
 cmake --build "$VEXA_WIN_BUILD" --target bare_window startup_probe startup_steps vexa -j2 >/dev/null
@@ -21,7 +22,7 @@ programs=("bare=$(z "$VEXA_WIN_BUILD/bench/startup/bare_window.exe")" "vexa=$(z 
 if [ -n "${BASELINE:-}" ]; then
   baseline=$(mktemp -d "$VEXA_BUILD/bench-startup.XXXXXX")
   trap 'rm -rf "$baseline"; vexa_cleanup' EXIT
-  cp "$BASELINE" "$baseline/vexa.exe"
+  cp "$baseline_exe" "$baseline/vexa.exe"
   programs+=("baseline=$(z "$baseline/vexa.exe")")
 fi
 echo "Start-up under Wine ($(vexa_tested_build)), median of $runs runs each, alternating:"
