@@ -109,9 +109,16 @@ int main(int argc, char** argv) {
     std::printf("%-12s %14s %14s\n", "program", "first paint ms", "peak WS MiB");
     for (size_t i = 0; i < programs.size(); ++i)
         std::printf("%-12s %14.1f %14.1f\n", names[i].c_str(), median(times[i]), median(peaks[i]));
-    if (programs.size() >= 2) {
-        std::printf("ratio %s/%s: time %.2f, peak working set %.2f\n", names[1].c_str(), names[0].c_str(),
-                    median(times[1]) / median(times[0]), median(peaks[1]) / median(peaks[0]));
+    for (size_t i = 1; i < programs.size(); ++i) {
+        std::printf("ratio %s/%s: time %.2f, peak working set %.2f\n", names[i].c_str(), names[0].c_str(),
+                    median(times[i]) / median(times[0]), median(peaks[i]) / median(peaks[0]));
+    }
+    // Within each round the programs ran one after the other under the same load: the
+    // median of the rounds' own ratios is the steadiest figure on a busy machine.
+    for (size_t i = 1; i < programs.size(); ++i) {
+        std::vector<double> r;
+        for (size_t k = 0; k < times[i].size(); ++k) r.push_back(times[i][k] / times[0][k]);
+        std::printf("median of the rounds' ratios %s/%s: %.2f\n", names[i].c_str(), names[0].c_str(), median(r));
     }
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "about/LinkTarget.h"
 #include "forms/Clipboard.h"
 #include "forms/ScreenCursors.h"
+#include "forms/SystemLibraries.h"
 
 #include <shellapi.h>
 #include <windowsx.h>
@@ -19,7 +20,7 @@ ShellExecuteCall& shellCall() {
 
 HINSTANCE shellExecute(HWND parent, LPCSTR verb, LPCSTR file, LPCSTR params, LPCSTR dir, INT show) {
     if (shellCall()) return shellCall()(parent, verb, file, params, dir, show);
-    return ShellExecuteA(parent, verb, file, params, dir, show);
+    return forms::ShellExecuteA(parent, verb, file, params, dir, show);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include "forms/SystemLibraries.h"
 #include "forms/WideText.h"
 
 namespace encoding {
@@ -23,7 +24,7 @@ bool recycleFile(const std::string& path) {
     op.pFrom = from.c_str();
     op.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI;
     // Without a bin the shell deletes for good by itself; whatever it left, goes as before.
-    if (SHFileOperationW(&op) == 0 && !op.fAnyOperationsAborted && !exists(wide)) return true;
+    if (forms::SHFileOperationW(&op) == 0 && !op.fAnyOperationsAborted && !exists(wide)) return true;
     return DeleteFileW(wide.c_str()) != 0;
 }
 

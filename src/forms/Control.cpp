@@ -3,6 +3,7 @@
 #include "forms/Application.h"
 #include "forms/Errors.h"
 #include "forms/Form.h"
+#include "forms/HeldObjects.h"
 #include "forms/Menus.h"
 
 #include <windowsx.h>
@@ -41,6 +42,7 @@ HBRUSH solidBrush(Color c) {
     auto it = brushes.find(rgb);
     if (it != brushes.end()) return it->second;
     HBRUSH b = CreateSolidBrush(rgb);
+    if (b) noteHeld(Held::Brush, 1);
     brushes.emplace(rgb, b);
     return b;
 }
@@ -54,6 +56,7 @@ HFONT fontHandle(const FontSpec& f) {
     HFONT h = CreateFontA(f.height, 0, 0, 0, f.bold ? FW_BOLD : FW_NORMAL, f.italic, f.underline, FALSE,
                           f.charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                           DEFAULT_PITCH | FF_DONTCARE, f.name.c_str());
+    if (h) noteHeld(Held::Font, 1);
     fonts.emplace(k, h);
     return h;
 }
@@ -118,7 +121,10 @@ LRESULT CALLBACK ownClassProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     } catch (...) {
         report("Unknown error");
     }
-    if (msg == WM_NCDESTROY) c->detach();
+    if (msg == WM_NCDESTROY) {
+        c->detach();
+        noteHeld(Held::Window, -1);
+    }
     return r;
 }
 
@@ -131,6 +137,7 @@ LRESULT CALLBACK subclassProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NCDESTROY) {
         WNDPROC original = c->original_;
         c->detach();
+        noteHeld(Held::Window, -1);
         return CallWindowProcA(original, h, msg, wp, lp);
     }
     HandlerBoundary boundary;
@@ -170,6 +177,7 @@ Control* Control::fromHandle(HWND h) {
 void Control::attach(HWND h, bool ownClass) {
     hwnd_ = h;
     ownClass_ = ownClass;
+    noteHeld(Held::Window, 1);
     SetPropA(h, kObjectProp, this);
     if (ownClass) {
         SetWindowLongPtrA(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
@@ -197,7 +205,8 @@ Control::~Control() {
     // valid, then destroy the window.
     HWND h = hwnd_;
     detach();
-    if (h) DestroyWindow(h);
+    // Detached, the window's last messages no longer reach us: count it gone here.
+    if (h && DestroyWindow(h)) noteHeld(Held::Window, -1);
     for (Control* child : children_) child->parent_ = nullptr;
     if (parent_) {
         auto& sib = parent_->children_;

@@ -1,6 +1,7 @@
 #include "forms/Controls.h"
 
 #include "forms/Errors.h"
+#include "forms/HeldObjects.h"
 #include "forms/WideText.h"
 
 #include <windowsx.h>
@@ -23,12 +24,14 @@ void Label::SetCaption(const std::string& text) {
 
 void Label::fitToText() {
     HDC dc = GetDC(hwnd_);
+    if (!dc) return;
+    noteHeld(Held::DeviceContext, 1);
     HGDIOBJ old = SelectObject(dc, fontHandle(font_));
     std::string text = Caption();
     RECT r{0, 0, 0, 0};
     DrawAnsiText(dc, text.empty() ? " " : text, &r, DT_CALCRECT | DT_EXPANDTABS);
     SelectObject(dc, old);
-    ReleaseDC(hwnd_, dc);
+    if (ReleaseDC(hwnd_, dc)) noteHeld(Held::DeviceContext, -1);
     SetWindowPos(hwnd_, nullptr, 0, 0, r.right, r.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

@@ -3,9 +3,12 @@
 #include "forms/Application.h"
 #include "forms/Errors.h"
 #include "forms/Geometry.h"
+#include "forms/HeldObjects.h"
 #include "forms/Menus.h"
 
 #include <algorithm>
+#include <map>
+#include <utility>
 
 namespace forms {
 
@@ -50,6 +53,20 @@ BOOL CALLBACK collectEnabled(HWND h, LPARAM p) {
     return TRUE;
 }
 
+// The program's icon MAINICON at one size, loaded once and kept for the program's life. An
+// icon set on a window stays the caller's to destroy: loading it per form left two icons
+// (and their bitmaps) behind for every status dialog of a batch.
+HICON programIcon(int width, int height) {
+    static std::map<std::pair<int, int>, HICON> icons;
+    const auto key = std::make_pair(width, height);
+    auto it = icons.find(key);
+    if (it != icons.end()) return it->second;
+    HICON icon = static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), "MAINICON", IMAGE_ICON, width, height, 0));
+    if (icon) noteHeld(Held::Icon, 1);
+    icons.emplace(key, icon);   // a missing icon is not looked for again either
+    return icon;
+}
+
 } // namespace
 
 Form::Form(const FormLook& look, Form* owner) : owner_(owner) {
@@ -65,12 +82,9 @@ Form::Form(const FormLook& look, Form* owner) : owner_(owner) {
                              owner ? owner->Handle() : nullptr, nullptr, GetModuleHandleA(nullptr), this);
     if (!h) throw Exception("Cannot create the window \"" + look.caption + "\"");
     if (look.appIcon) {
-        HINSTANCE inst = GetModuleHandleA(nullptr);
-        if (HANDLE big = LoadImageA(inst, "MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXICON),
-                                    GetSystemMetrics(SM_CYICON), 0))
+        if (HICON big = programIcon(GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)))
             SendMessageA(h, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
-        if (HANDLE small = LoadImageA(inst, "MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                      GetSystemMetrics(SM_CYSMICON), 0))
+        if (HICON small = programIcon(GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON)))
             SendMessageA(h, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
     }
     app().formCreated(this);

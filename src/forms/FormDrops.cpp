@@ -4,6 +4,7 @@
 // after its long command: it refuses drops meanwhile and throws away any that came.
 #include "forms/Form.h"
 
+#include "forms/SystemLibraries.h"  // shell32 is loaded at the first drop
 #include "forms/WideText.h"
 
 namespace forms {
@@ -12,10 +13,10 @@ namespace {
 
 std::vector<std::string> droppedPaths(HDROP drop) {
     std::vector<std::string> paths;
-    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    const UINT count = forms::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
     for (UINT i = 0; i < count; ++i) {
-        std::wstring path(DragQueryFileW(drop, i, nullptr, 0), L'\0');
-        DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size() + 1));
+        std::wstring path(forms::DragQueryFileW(drop, i, nullptr, 0), L'\0');
+        forms::DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size() + 1));
         paths.push_back(Narrow(path));
     }
     return paths;
@@ -26,14 +27,14 @@ std::vector<std::string> droppedPaths(HDROP drop) {
 void Form::dropFiles(HDROP drop) {
     struct Finish {
         HDROP drop;
-        ~Finish() { DragFinish(drop); }
+        ~Finish() { forms::DragFinish(drop); }
     } finish{drop};
     if (busy_ || !OnDropFiles) return;
     guarded([&] { OnDropFiles(this, droppedPaths(drop)); });
 }
 
 void Form::pauseDrops() {
-    if (OnDropFiles) DragAcceptFiles(hwnd_, FALSE);
+    if (OnDropFiles) forms::DragAcceptFiles(hwnd_, FALSE);
 }
 
 void Form::resumeDrops() {
@@ -48,9 +49,9 @@ void Form::resumeDrops() {
             PostQuitMessage(static_cast<int>(msg.wParam));
             return;
         }
-        DragFinish(reinterpret_cast<HDROP>(msg.wParam));
+        forms::DragFinish(reinterpret_cast<HDROP>(msg.wParam));
     }
-    DragAcceptFiles(hwnd_, TRUE);
+    forms::DragAcceptFiles(hwnd_, TRUE);
 }
 
 } // namespace forms

@@ -2,6 +2,7 @@
 
 #include "forms/CodePages.h"
 #include "forms/Errors.h"
+#include "forms/SystemLibraries.h"  // the mci functions: winmm is loaded at the first use
 
 #include <windows.h>
 #include <mmsystem.h>

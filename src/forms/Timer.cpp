@@ -1,5 +1,7 @@
 #include "forms/Timer.h"
 
+#include "forms/HeldObjects.h"
+
 #include <map>
 
 namespace forms {
@@ -30,8 +32,10 @@ HWND timerWindow() {
         wc.hInstance = GetModuleHandleA(nullptr);
         wc.lpszClassName = "VexaTimers";
         RegisterClassA(&wc);
-        return CreateWindowExA(0, "VexaTimers", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                               GetModuleHandleA(nullptr), nullptr);
+        HWND h = CreateWindowExA(0, "VexaTimers", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+        if (h) noteHeld(Held::Window, 1);   // kept for the program's life
+        return h;
     }();
     return w;
 }
@@ -53,12 +57,12 @@ void TTimer::start() {
     static UINT_PTR nextId = 1;
     id_ = nextId++;
     timers()[id_] = this;
-    SetTimer(timerWindow(), id_, interval_, nullptr);
+    if (SetTimer(timerWindow(), id_, interval_, nullptr)) noteHeld(Held::Timer, 1);
 }
 
 void TTimer::stop() {
     if (!id_) return;
-    KillTimer(timerWindow(), id_);
+    if (KillTimer(timerWindow(), id_)) noteHeld(Held::Timer, -1);
     timers().erase(id_);
     id_ = 0;
 }

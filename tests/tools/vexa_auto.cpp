@@ -33,9 +33,13 @@
 //   sleep MS
 //   version FILE             prints the version resource's numbers and texts of FILE
 //   icon FILE NAME           prints the images of the icon group NAME in FILE
+//   modules                  prints the libraries loaded in the top window's process,
+//                            lower case, one a line
 // Exit code: 0 when every command succeeded, 2 on a failure (with a message on stderr).
 #include <windows.h>
+#include <psapi.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -408,6 +412,24 @@ bool run(const std::vector<std::string>& a) {
         if (!waitForOpenMenu(g_top, 15000)) return fail("the menu did not open");
         PostMessageA(g_top, WM_CHAR, static_cast<WPARAM>(arg(2)[0]), 1);
         return true;
+    }
+    if (c == "modules") {
+        if (!g_top) return fail("no window");
+        DWORD pid = 0;
+        GetWindowThreadProcessId(g_top, &pid);
+        HANDLE p = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
+        if (!p) return fail("cannot open the process");
+        HMODULE modules[1024];
+        DWORD bytes = 0;
+        const bool ok = EnumProcessModules(p, modules, sizeof modules, &bytes) != 0;
+        for (DWORD i = 0; ok && i < bytes / sizeof(HMODULE) && i < 1024; ++i) {
+            char name[MAX_PATH] = {};
+            if (!GetModuleBaseNameA(p, modules[i], name, sizeof name)) continue;
+            for (char* q = name; *q; ++q) *q = static_cast<char>(std::tolower(static_cast<unsigned char>(*q)));
+            std::printf("%s\n", name);
+        }
+        CloseHandle(p);
+        return ok || fail("cannot list the process's libraries");
     }
     if (c == "sleep") { Sleep(static_cast<DWORD>(num(1, 100))); return true; }
     if (c == "version") return printVersion(arg(1));

@@ -1,0 +1,83 @@
+#include "forms/SystemLibraries.h"
+
+#include "forms/Errors.h"
+
+#include <map>
+#include <string>
+
+namespace forms {
+
+namespace {
+
+constexpr const char* kShell = "SHELL32.DLL";
+constexpr const char* kMultimedia = "WINMM.DLL";
+
+// The system's function of that type, looked up at its first call.
+template <class F>
+F bound(const char* library, const char* function) {
+    return reinterpret_cast<F>(reinterpret_cast<void*>(SystemFunction(library, function)));
+}
+
+} // namespace
+
+HMODULE SystemLibrary(const char* name) {
+    static std::map<std::string, HMODULE> loaded;
+    auto it = loaded.find(name);
+    if (it != loaded.end()) return it->second;
+    HMODULE module = LoadLibraryExA(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (!module)
+        throw Exception("Cannot load the system library " + std::string(name) + " (error " +
+                        std::to_string(GetLastError()) + ")");
+    loaded.emplace(name, module);   // kept for the program's life
+    return module;
+}
+
+FARPROC SystemFunction(const char* library, const char* function) {
+    FARPROC f = GetProcAddress(SystemLibrary(library), function);
+    if (!f) throw Exception("The system library " + std::string(library) + " has no " + function);
+    return f;
+}
+
+void DragAcceptFiles(HWND window, BOOL accept) {
+    const LONG_PTR ex = GetWindowLongPtrA(window, GWL_EXSTYLE);
+    SetWindowLongPtrA(window, GWL_EXSTYLE, accept ? (ex | WS_EX_ACCEPTFILES) : (ex & ~WS_EX_ACCEPTFILES));
+}
+
+UINT DragQueryFileW(HDROP drop, UINT index, LPWSTR file, UINT size) {
+    static const auto call = bound<UINT(WINAPI*)(HDROP, UINT, LPWSTR, UINT)>(kShell, "DragQueryFileW");
+    return call(drop, index, file, size);
+}
+
+void DragFinish(HDROP drop) noexcept {
+    // Called from destructors: without the shell the drop stays unfreed, and reading it has
+    // already reported why.
+    try {
+        static const auto call = bound<void(WINAPI*)(HDROP)>(kShell, "DragFinish");
+        call(drop);
+    } catch (const std::exception&) {
+    }
+}
+
+HINSTANCE ShellExecuteA(HWND parent, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, INT show) {
+    static const auto call =
+        bound<HINSTANCE(WINAPI*)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT)>(kShell, "ShellExecuteA");
+    return call(parent, verb, file, parameters, directory, show);
+}
+
+int SHFileOperationW(LPSHFILEOPSTRUCTW operation) {
+    static const auto call = bound<int(WINAPI*)(LPSHFILEOPSTRUCTW)>(kShell, "SHFileOperationW");
+    return call(operation);
+}
+
+MCIERROR mciSendCommandA(MCIDEVICEID device, UINT message, DWORD_PTR flags, DWORD_PTR parameters) {
+    static const auto call =
+        bound<MCIERROR(WINAPI*)(MCIDEVICEID, UINT, DWORD_PTR, DWORD_PTR)>(kMultimedia, "mciSendCommandA");
+    return call(device, message, flags, parameters);
+}
+
+BOOL mciGetErrorStringA(MCIERROR error, LPSTR text, UINT size) {
+    static const auto call = bound<BOOL(WINAPI*)(MCIERROR, LPSTR, UINT)>(kMultimedia, "mciGetErrorStringA");
+    return call(error, text, size);
+}
+
+} // namespace forms
