@@ -230,6 +230,7 @@ try:
                 open(os.path.join(folder, f"take {f}.wav"), "wb").close()
     d = drop(xwin, on_list, [large])
     d.join(20)
+    check("the large drop was taken (XdndStatus, XdndFinished)", (True, True), (d.status, d.finished))
     check("while the tree is read the window answers another program", ([], []), batch())
     auto("wait", TITLE, ":", "keys", "esc")
     time.sleep(2)
@@ -307,8 +308,14 @@ try:
 
     # 4. Where the bin cannot take a source (its folder gone), the source is deleted for good.
     os.rename(trash, trash + ".gone")
-    d = drop(xwin, on_list, [T("nobin/last.wav")])
-    d.join(20)
+    # The batch's end is its box closing and then its lists cleared: a drop in between is
+    # refused as during the batch, so a refused one is made again, as a person would.
+    for attempt in range(3):
+        d = drop(xwin, on_list, [T("nobin/last.wav")])
+        d.join(20)
+        if d.status:
+            break
+        time.sleep(1)
     check("the last wave dropped", (["last.wav"], [dos(T("nobin/last.wav"))]),
           wait_for((["last.wav"], [dos(T("nobin/last.wav"))])))
     auto("wait", TITLE, ":", "child", "VexaFlatButton", "Encode the wave file(s)", ":", "click")

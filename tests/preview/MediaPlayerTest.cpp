@@ -264,9 +264,11 @@ TEST_F(MediaPlayerTest, DestroyingThePlayerClosesItsDevice) {
     EXPECT_EQ(openMciDevices(), 0);
 }
 
-// The wave device takes paths of at most 127 bytes. Names that are 8.3 names already have no
-// other short form, as every name has none on a volume with 8.3 names off: such a path plays
-// through a short link in the temp folder, which goes when the preview closes.
+// Windows' wave device takes paths of at most 127 bytes. Names that are 8.3 names already have
+// no other short form, as every name has none on a volume with 8.3 names off: such a path
+// plays through a short link in the temp folder, which goes when the preview closes. (Wine's
+// device would take the long path itself; the choice of path is tested natively, this shows
+// the link made, played and removed for real.)
 TEST_F(MediaPlayerTest, ALongPathWithoutAShortFormPlaysThroughALinkThatGoesWithThePreview) {
     std::string dir = scratchDir();
     for (int i = 0; i < 12; ++i) {
@@ -277,7 +279,6 @@ TEST_F(MediaPlayerTest, ALongPathWithoutAShortFormPlaysThroughALinkThatGoesWithT
     ASSERT_TRUE(CopyFileA(wavePath("short.wav").c_str(), wave.c_str(), FALSE));
     char shortForm[MAX_PATH];
     ASSERT_GE(GetShortPathNameA(wave.c_str(), shortForm, MAX_PATH), 128u) << "the path has a short form";
-
     player.FileName = wave;
     player.Open();
     const std::string via = player.DevicePath();
