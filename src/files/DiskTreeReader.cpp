@@ -54,20 +54,37 @@ bool DiskTreeReader::IsFolder(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+namespace {
+
+// Where the program's own functions could not open "dir\*", the walk does not go either:
+// every path it adds must work for the rest of the program (and for Windows, which refuses
+// such paths without the "\\?\" form; Wine would take them).
+bool tooLong(const std::wstring& path) { return path.size() + 2 >= MAX_PATH; }
+
+HANDLE openFolder(const std::wstring& path) {
+    return CreateFileW(path.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+} // namespace
+
+int DiskTreeReader::Identify(const std::string& dir, FolderId& id) {
+    const std::wstring path = forms::Widen(dir);
+    if (tooLong(path)) return ERROR_FILENAME_EXCED_RANGE;
+    Handle folder{openFolder(path)};
+    if (folder.h == INVALID_HANDLE_VALUE || !identify(folder.h, id)) return static_cast<int>(GetLastError());
+    return 0;
+}
+
 int DiskTreeReader::Read(const std::string& dir, FolderListing& out) {
     const std::wstring path = forms::Widen(dir);
-    // Where the program's own functions could not open "dir\*", the walk does not go either:
-    // every path it adds must work for the rest of the program (and for Windows, which
-    // refuses such paths without the "\\?\" form; Wine would take them).
-    if (path.size() + 2 >= MAX_PATH) return ERROR_FILENAME_EXCED_RANGE;
-    Handle folder{CreateFileW(path.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)};
+    if (tooLong(path)) return ERROR_FILENAME_EXCED_RANGE;
+    Handle folder{openFolder(path)};
     if (folder.h == INVALID_HANDLE_VALUE) return static_cast<int>(GetLastError());
-    if (!identify(folder.h, out.id)) return static_cast<int>(GetLastError());
     // Whole batches of entries per call, as FindFirstFileExW with FIND_FIRST_EX_LARGE_FETCH.
     bool first = true;
     for (;;) {
-        if (!GetFileInformationByHandleEx(folder.h, first ? FileFullDirectoryRestartInfo : FileFullDirectoryInfo,
+        if (!GetFileInformationByHandleEx(folder.h, first ? FileIdBothDirectoryRestartInfo : FileIdBothDirectoryInfo,
                                           buffer_.data(), static_cast<DWORD>(buffer_.size() * sizeof(buffer_[0])))) {
             const DWORD err = GetLastError();
             // Only "no more files" ends a folder (an empty drive root has not even "."):
@@ -78,9 +95,16 @@ int DiskTreeReader::Read(const std::string& dir, FolderListing& out) {
         first = false;
         const char* at = reinterpret_cast<const char*>(buffer_.data());
         for (;;) {
-            const auto* e = reinterpret_cast<const FILE_FULL_DIR_INFO*>(at);
-            out.entries.push_back(
-                {forms::Narrow(std::wstring(e->FileName, e->FileNameLength / sizeof(WCHAR))), flagsOf(e->FileAttributes)});
+            const auto* e = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(at);
+            FolderEntry entry{forms::Narrow(std::wstring(e->FileName, e->FileNameLength / sizeof(WCHAR))),
+                              flagsOf(e->FileAttributes)};
+            // 0 and all ones: a file system that cannot give the index in 64 bits.
+            const auto index = static_cast<std::uint64_t>(e->FileId.QuadPart);
+            if ((entry.flags & FolderEntry::Folder) && index != 0 && index != ~std::uint64_t{0}) {
+                entry.flags |= FolderEntry::Indexed;
+                entry.low = index;
+            }
+            out.entries.push_back(std::move(entry));
             if (e->NextEntryOffset == 0) break;
             at += e->NextEntryOffset;
         }

@@ -1,5 +1,6 @@
 #include "files/DropWalk.h"
 
+#include <algorithm>
 #include <set>
 
 #include "files/FileRules.h"
@@ -19,6 +20,10 @@ public:
 
     // A dropped folder: read whatever its attributes; unreadable raises.
     void dropped(const std::string& dir) {
+        FolderId id;
+        if (const int err = reader_.Identify(dir, id)) throw forms::EInOutError(err);
+        volume_ = id.volume;
+        if (!seen_.insert(id).second) return;
         FolderListing listing;
         if (const int err = reader_.Read(dir, listing)) throw forms::EInOutError(err);
         take(dir, listing);
@@ -30,8 +35,11 @@ public:
     }
 
 private:
-    void subfolder(const std::string& dir) {
+    // A folder already read adds nothing: a link Wine cannot show as one, or a folder
+    // reached a second way, would loop or repeat.
+    void subfolder(const std::string& dir, const FolderEntry& e) {
         if (stopped()) return;
+        if ((e.flags & FolderEntry::Indexed) && !seen_.insert(FolderId{volume_, e.high, e.low}).second) return;
         FolderListing listing;
         if (reader_.Read(dir, listing) != 0) {
             out_.unreadable.push_back(dir);
@@ -40,30 +48,31 @@ private:
         take(dir, listing);
     }
 
-    // Its waves, then its subfolders depth first; a folder already read adds nothing:
-    // a link Wine cannot show as one, or a folder dropped twice, would loop or repeat.
+    // Its waves, then its subfolders depth first.
     void take(const std::string& dir, const FolderListing& listing) {
-        if (!seen_.insert(listing.id).second) return;
-        std::vector<std::string> files, folders;
+        std::vector<std::string> files;
+        std::vector<const FolderEntry*> folders;
         for (const FolderEntry& e : listing.entries) {
             if (e.flags & (FolderEntry::Hidden | FolderEntry::System)) continue;
             if (!(e.flags & FolderEntry::Folder)) {
                 if (IsWaveName(e.name)) files.push_back(e.name);
             } else if (!(e.flags & FolderEntry::Link) && e.name != "." && e.name != "..") {
-                folders.push_back(e.name);
+                folders.push_back(&e);
             }
         }
         forms::SortFileNames(files);
-        forms::SortFileNames(folders);
+        std::sort(folders.begin(), folders.end(),
+                  [](const FolderEntry* a, const FolderEntry* b) { return forms::FileNameLess(a->name, b->name); });
         const std::string withSlash = DirWithSlash(dir);
         for (std::string& name : files) out_.entries.push_back({name, withSlash + name});
-        for (const std::string& name : folders) subfolder(withSlash + name);
+        for (const FolderEntry* e : folders) subfolder(withSlash + e->name, *e);
     }
 
     TreeReader& reader_;
     const std::atomic<bool>* cancel_;
     DropResult& out_;
     std::set<FolderId> seen_;
+    std::uint64_t volume_ = 0;
 };
 
 std::string lastName(const std::string& path) {

@@ -23,13 +23,14 @@ struct FolderId {
 };
 
 struct FolderEntry {
-    enum : unsigned { Folder = 1, Hidden = 2, System = 4, Link = 8 };
+    enum : unsigned { Folder = 1, Hidden = 2, System = 4, Link = 8, Indexed = 16 };
     std::string name;
     unsigned flags = 0;   // Link: a reparse point (junction, symbolic link, mount point)
+    // A folder's file index on the volume of the folder listed, where flags has Indexed.
+    std::uint64_t high = 0, low = 0;
 };
 
 struct FolderListing {
-    FolderId id;
     std::vector<FolderEntry> entries;   // any order; "." and ".." may be among them
 };
 
@@ -37,9 +38,13 @@ class TreeReader {
 public:
     virtual ~TreeReader() = default;
     virtual bool IsFolder(const std::string& path) = 0;
-    // Fills `out` with the folder's identity and entries and returns 0, or returns the
-    // system's error code when the folder cannot be opened or read to its end (its path
-    // too long to open included).
+    // A dropped folder's identity; 0 or the system's error code.
+    virtual int Identify(const std::string& dir, FolderId& id) = 0;
+    // Fills `out` with the folder's entries and returns 0, or returns the system's error
+    // code when the folder cannot be opened or read to its end (its path too long to open
+    // included). The subfolders' indexes come with the listing, so no folder is opened
+    // twice: the walk does not leave the volume of its dropped folder, as it follows no
+    // mount point.
     virtual int Read(const std::string& dir, FolderListing& out) = 0;
 };
 

@@ -33,14 +33,28 @@ public:
     std::size_t readsBeforeCancel = 0;
 
     bool IsFolder(const std::string& path) override { return dirs.count(path) != 0; }
+    int Identify(const std::string& dir, FolderId& id) override {
+        const auto it = dirs.find(dir);
+        if (it == dirs.end()) return 3;
+        if (it->second.error) return it->second.error;
+        id = {7, 0, it->second.index};
+        return 0;
+    }
+    // Each subfolder's index comes with the listing, as the disk's does.
     int Read(const std::string& dir, FolderListing& out) override {
         reads.push_back(dir);
         if (cancelAfterRead && reads.size() == readsBeforeCancel) *cancelAfterRead = true;
         const auto it = dirs.find(dir);
         if (it == dirs.end()) return 3;
         if (it->second.error) return it->second.error;
-        out.id = {7, 0, it->second.index};
         out.entries = it->second.entries;
+        for (FolderEntry& e : out.entries) {
+            const auto sub = dirs.find((dir.back() == '\\' ? dir : dir + "\\") + e.name);
+            if ((e.flags & FolderEntry::Folder) && sub != dirs.end()) {
+                e.flags |= FolderEntry::Indexed;
+                e.low = sub->second.index;
+            }
+        }
         return 0;
     }
 };
@@ -119,7 +133,7 @@ TEST(DropWalk, WhatIsAddedAndWhatIsPassedOver) {
         EXPECT_EQ(r.unreadable, c.unreadable) << c.what;
         EXPECT_FALSE(r.cancelled) << c.what;
         for (const char* never : {"C:\\System Volume Information", "C:\\$Recycle.Bin", "C:\\Album\\.cache",
-                                  "C:\\Album\\Sys", "C:\\Album\\My Music"})
+                                  "C:\\Album\\Sys", "C:\\Album\\My Music", "C:\\Album\\up", "C:\\Album\\Vinyl"})
             EXPECT_EQ(std::count(disk.reads.begin(), disk.reads.end(), never), 0) << c.what << ": " << never;
     }
 }
