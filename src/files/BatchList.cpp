@@ -14,34 +14,6 @@ std::vector<BatchEntry> EntriesToAdd(const std::vector<std::string>& selectedNam
     return out;
 }
 
-namespace {
-
-void addFolder(const std::string& dir, const FolderReader& read, std::vector<BatchEntry>& out) {
-    for (BatchEntry& e : EntriesToAdd(read.fileNames(dir), dir)) out.push_back(std::move(e));
-    const std::string withSlash = DirWithSlash(dir);
-    for (const std::string& sub : read.subfolders(dir)) addFolder(withSlash + sub, read, out);
-}
-
-std::string lastName(const std::string& path) {
-    const std::size_t cut = path.find_last_of("\\/");
-    return cut == std::string::npos ? path : path.substr(cut + 1);
-}
-
-} // namespace
-
-std::vector<BatchEntry> EntriesToDrop(const std::vector<std::string>& dropped, const FolderReader& read) {
-    std::vector<BatchEntry> out;
-    for (const std::string& path : dropped) {
-        if (read.isFolder(path)) {
-            addFolder(path, read, out);
-        } else {
-            const std::string name = lastName(path);
-            if (IsWaveName(name)) out.push_back({name, path});
-        }
-    }
-    return out;
-}
-
 void BatchList::Append(const std::vector<BatchEntry>& entries) {
     names.reserve(names.size() + entries.size());
     paths.reserve(paths.size() + entries.size());

@@ -4,7 +4,6 @@
 // one go rather than entry by entry.
 #pragma once
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,19 +19,6 @@ struct BatchEntry {
 // not wave names are passed over.
 std::vector<BatchEntry> EntriesToAdd(const std::vector<std::string>& selectedNames,
                                      const std::string& directory);
-
-// How a drop sees the disk: whether a path is a folder, a folder's file names and its
-// subfolders' names, both in the file list's order.
-struct FolderReader {
-    std::function<bool(const std::string& path)> isFolder;
-    std::function<std::vector<std::string>(const std::string& dir)> fileNames;
-    std::function<std::vector<std::string>(const std::string& dir)> subfolders;
-};
-
-// The entries a drop of `dropped` (full paths, in the order dropped) appends: a file by
-// its own name when it is a wave name; a folder by its waves as "Add to list" would add
-// them from it, then each subfolder's in turn, depth first.
-std::vector<BatchEntry> EntriesToDrop(const std::vector<std::string>& dropped, const FolderReader& read);
 
 struct BatchList {
     std::vector<std::string> names;   // files2

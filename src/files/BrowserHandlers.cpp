@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "files/BatchList.h"
+#include "files/DiskTreeReader.h"
 #include "files/DriveSwitch.h"
-#include "forms/DirReader.h"
-#include "forms/WideText.h"
+#include "files/DropWalk.h"
+#include "forms/Dialogs.h"
+#include "forms/WorkAside.h"
 
 namespace {
 
@@ -24,17 +26,6 @@ void appendToBatch(TInstalize& w, const std::vector<files::BatchEntry>& add) {
     }
     forms::ListDirect(w.files2.Handle()).append(names);
     forms::ListDirect(w.Compfiles.Handle()).append(paths);
-}
-
-bool isFolder(const std::string& path) {
-    const DWORD attributes = GetFileAttributesW(forms::Widen(path).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-// The disk as the file list reads it: the same files, the same order.
-files::FolderReader disk() {
-    return {isFolder, [](const std::string& dir) { return forms::ReadFileNames(dir, "*.*"); },
-            forms::ReadSubdirectories};
 }
 
 } // namespace
@@ -63,9 +54,18 @@ void TInstalize::AddClick(Component*) {
     Files.Update();
 }
 
-// The browser's folder and selection stay as they are.
+// The browser's folder and selection stay as they are. The folders are read aside, so
+// that a large tree neither freezes the window nor keeps Esc from ending the drop, which
+// then adds nothing.
 void TInstalize::FormDropFiles(Component*, const std::vector<std::string>& Paths) {
-    appendToBatch(*this, files::EntriesToDrop(Paths, disk()));
+    files::DropResult found;
+    const bool read = forms::RunAside(*this, [&](const std::atomic<bool>& cancel) {
+        files::DiskTreeReader disk;
+        found = files::ReadDrop(Paths, disk, &cancel);
+    });
+    if (!read || found.cancelled) return;
+    appendToBatch(*this, found.entries);
+    if (!found.unreadable.empty()) forms::MessageDlg(files::UnreadableMessage(found.unreadable), forms::MsgType::Error);
 }
 
 void TInstalize::RemoveClick(Component*) {

@@ -214,6 +214,15 @@ void Form::applyTabOrder(Control& container) {
     }
 }
 
+void Form::SetWaitCursor(bool on) {
+    waitCursor_ = on;
+    // Shown at once where the pointer is over the form; elsewhere it is another's.
+    POINT p;
+    if (!GetCursorPos(&p)) return;
+    const HWND under = WindowFromPoint(p);
+    if (under == hwnd_ || IsChild(hwnd_, under)) ::SetCursor(LoadCursor(nullptr, on ? IDC_WAIT : IDC_ARROW));
+}
+
 LRESULT Form::wndProc(UINT msg, WPARAM wp, LPARAM lp) {
     LRESULT r = 0;
     if (handleParentMessage(msg, wp, lp, r)) return r;
@@ -244,6 +253,11 @@ LRESULT Form::wndProc(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ERASEBKGND:
         eraseBackground(reinterpret_cast<HDC>(wp));
         return 1;
+    case WM_SETCURSOR:
+        // The controls ask their form first (DefWindowProc), so this covers them too.
+        if (!waitCursor_) break;
+        ::SetCursor(LoadCursor(nullptr, IDC_WAIT));
+        return TRUE;
     case WM_LBUTTONDBLCLK:
         dispatch(OnDblClick, this);
         return 0;

@@ -72,6 +72,8 @@ public:
     // close is held until the command ends.
     void Close();
     bool Busy() const { return busy_; }
+    // The hourglass over the form and its controls, while work runs aside (WorkAside.h).
+    void SetWaitCursor(bool on);
     // Disables the other windows of the program, shows the form, runs a message loop
     // (which also delivers other windows' timer ticks) until a modal result is set or
     // the form is closed, then enables them again and hides the form.
@@ -118,6 +120,7 @@ private:
     bool busy_ = false;          // a LongCommand runs
     bool closeHeld_ = false;     // a close was asked for meanwhile
     bool sessionHeld_ = false;   // the session asked to end meanwhile, and has not taken it back
+    bool waitCursor_ = false;
     std::vector<std::unique_ptr<Component>> owned_;
 };
 

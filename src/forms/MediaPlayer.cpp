@@ -30,19 +30,36 @@ DWORD_PTR mode(MCIDEVICEID id) {
     return status(id, MCI_STATUS_MODE, m) ? m : 0;
 }
 
-// The wave device opens its file through OpenFile, whose path holds 127 bytes (Wine's does
-// so; a deep folder or a long name in a non-Latin script is past that): a longer path
-// goes to the device in its short form, where the disk keeps one.
-std::string deviceFileName(const std::string& path) {
-    if (path.size() < OFS_MAXPATHNAME) return path;
+std::string shortPath(const std::string& path) {
     const std::wstring wide = Widen(path);
     const DWORD size = GetShortPathNameW(wide.c_str(), nullptr, 0);
-    if (size == 0) return path;
-    std::wstring shortPath(size, L'\0');
-    const DWORD n = GetShortPathNameW(wide.c_str(), &shortPath[0], size);
-    if (n == 0 || n >= size) return path;
-    shortPath.resize(n);
-    return Narrow(shortPath);
+    if (size == 0) return {};
+    std::wstring shortened(size, L'\0');
+    const DWORD n = GetShortPathNameW(wide.c_str(), &shortened[0], size);
+    if (n == 0 || n >= size) return {};
+    shortened.resize(n);
+    return Narrow(shortened);
+}
+
+std::string tempFolder() {
+    wchar_t temp[MAX_PATH + 1];
+    const DWORD n = GetTempPathW(MAX_PATH + 1, temp);
+    if (n == 0 || n > MAX_PATH) return {};
+    const std::string path = Narrow(std::wstring(temp, n));
+    const std::string shortened = shortPath(path);
+    return shortened.empty() ? path : shortened;
+}
+
+const PlayPathSystem& playSystem() {
+    static const PlayPathSystem s{
+        shortPath, tempFolder,
+        [](const std::string& link, const std::string& target) {
+            if (CreateHardLinkW(Widen(link).c_str(), Widen(target).c_str(), nullptr)) return 0;
+            return static_cast<int>(GetLastError());
+        },
+        [](const std::string& path) { DeleteFileW(Widen(path).c_str()); },
+        [] { return static_cast<unsigned>(GetTickCount() ^ (GetCurrentProcessId() << 12)); }};
+    return s;
 }
 
 } // namespace
@@ -63,13 +80,14 @@ void TMediaPlayer::Open() {
     // No device type and no sharing flag: the system picks the device by the
     // file's extension and gives it to us alone.
     MCI_OPEN_PARMSA p{};
-    const std::string element = deviceFileName(FileName);
-    p.lpstrElementName = element.c_str();
+    PlayPath element(FileName, playSystem());
+    p.lpstrElementName = element.path().c_str();
     MCIERROR err = mciSendCommandA(0, MCI_OPEN, MCI_OPEN_ELEMENT | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&p));
     if (err != 0) {
-        // A failed open leaves no device behind; Close() above already stopped any sound.
+        // A failed open leaves no device behind (nor a link); Close() above already stopped any sound.
         throw EMCIDeviceError(mciErrorText(err));
     }
+    element_ = std::move(element);
     deviceId_ = p.wDeviceID;
     // Milliseconds, so length and position read the same on every device that has them;
     // a device without that unit keeps its own.
@@ -131,6 +149,7 @@ void TMediaPlayer::Close() {
     deviceId_ = 0;                    // closed from here on, whatever the device answers
     MCI_GENERIC_PARMS g{};
     mciSendCommandA(id, MCI_CLOSE, MCI_WAIT, reinterpret_cast<DWORD_PTR>(&g));
+    element_ = PlayPath();            // the device has let go of its file: a link made for it goes
 }
 
 long TMediaPlayer::Length() {

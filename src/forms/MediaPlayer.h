@@ -5,6 +5,8 @@
 #pragma once
 #include <string>
 
+#include "forms/PlayPath.h"
+
 namespace forms {
 
 class TMediaPlayer {
@@ -16,8 +18,10 @@ public:
 
     std::string FileName;
 
-    // Closes first if open, then opens FileName. On failure raises EMCIDeviceError with
-    // the system's MCI text ("Unknown error code" when it has none); the device is then closed.
+    // Closes first if open, then opens FileName (a path of 128 bytes or more by its short
+    // form, or through a short link in the temp folder: PlayPath.h). On failure raises
+    // EMCIDeviceError with the system's MCI text ("Unknown error code" when it has none), or
+    // why no link could be made; the device is then closed.
     void Open();
     // Each raises EMCIDeviceError "No MCI device open" when closed.
     void Play();    // from the current position; resumes a paused device; a refusal is not reported
@@ -28,9 +32,12 @@ public:
     long Position();// never raises; 0 when closed or when the device cannot tell
     bool IsOpen() const { return deviceId_ != 0; }
     unsigned DeviceID() const { return deviceId_; }   // the MCI device id; 0 when closed
+    // The path the device was given: FileName, its short form, or a link made for it.
+    const std::string& DevicePath() const { return element_.path(); }
 
 private:
     unsigned deviceId_ = 0;           // MCIDEVICEID; 0 is "no device"
+    PlayPath element_;                // what the open device plays; a link it made goes with it
 };
 
 // The text the player raises for an MCI error code: the system's own description,

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
 #include <random>
 
 #include "files/BatchList.h"
@@ -224,45 +223,6 @@ TEST(BatchAdd, SameFileTwiceGivesTwoEqualEntries) {
 }
 
 // A drop on a small disk: folders read through the reader, in the order it gives.
-TEST(BatchDrop, Cases) {
-    const std::map<std::string, std::pair<std::vector<std::string>, std::vector<std::string>>> disk = {
-        {"C:\\", {{"root.wav", "boot.ini"}, {"Album"}}},
-        {"C:\\Album", {{"b.wav", "c.txt"}, {"CD1", "CD2"}}},
-        {"C:\\Album\\CD1", {{"one.WAV"}, {"Bonus"}}},
-        {"C:\\Album\\CD1\\Bonus", {{"x.wav"}, {}}},
-        {"C:\\Album\\CD2", {{}, {}}},
-    };
-    const FolderReader read{
-        [&](const std::string& p) { return disk.count(p) != 0; },
-        [&](const std::string& d) { return disk.at(d).first; },
-        [&](const std::string& d) { return disk.at(d).second; },
-    };
-    struct Case {
-        const char* what;
-        std::vector<std::string> dropped, names, paths;
-    };
-    const Case cases[] = {
-        {"files in the order dropped, non-waves passed over, duplicates kept",
-         {"D:\\m\\z.wav", "D:\\m\\notes.txt", "D:\\a.WAV", "D:\\m\\z.wav", "D:\\m\\takewav"},
-         {"z.wav", "a.WAV", "z.wav", "takewav"},
-         {"D:\\m\\z.wav", "D:\\a.WAV", "D:\\m\\z.wav", "D:\\m\\takewav"}},
-        {"a folder: its waves, then each subfolder's, depth first", {"C:\\Album"},
-         {"b.wav", "one.WAV", "x.wav"},
-         {"C:\\Album\\b.wav", "C:\\Album\\CD1\\one.WAV", "C:\\Album\\CD1\\Bonus\\x.wav"}},
-        {"a drive's root keeps its one separator", {"C:\\"},
-         {"root.wav", "b.wav", "one.WAV", "x.wav"},
-         {"C:\\root.wav", "C:\\Album\\b.wav", "C:\\Album\\CD1\\one.WAV", "C:\\Album\\CD1\\Bonus\\x.wav"}},
-        {"folders and files mixed", {"C:\\Album\\CD2", "E:\\w.wav", "C:\\Album\\CD1\\Bonus"},
-         {"w.wav", "x.wav"}, {"E:\\w.wav", "C:\\Album\\CD1\\Bonus\\x.wav"}},
-    };
-    for (const Case& c : cases) {
-        BatchList b;
-        b.Append(EntriesToDrop(c.dropped, read));
-        EXPECT_EQ(b.names, c.names) << c.what;
-        EXPECT_EQ(b.paths, c.paths) << c.what;
-    }
-}
-
 static BatchList fiveEntries() {
     BatchList b;
     b.Append(EntriesToAdd({"e0.wav", "e1.wav", "e2.wav", "e3.wav", "e4.wav"}, "C:\\W"));

@@ -7,6 +7,9 @@ Wine's X11 driver turns into WM_DROPFILES.
    Compfiles, waves only, duplicates kept, in the order dropped; a folder by its waves and
    then its subfolders', folder by folder in name order; names in Cyrillic and Japanese;
    wherever on the window the drop lands. The browser's lists and selection stay as they were.
+   Hidden and system folders and links are passed over, a folder too deep to open is named in
+   one message; a home folder with Wine prefixes inside adds only its visible waves; Esc while
+   a large tree is read adds nothing.
 2. A drop made while an encoder of a batch runs adds nothing, during the batch or after it;
    the next drop is taken again.
 3. "Delete wave", with the real quick codec: the encoded sources end up in the desktop's
@@ -75,6 +78,13 @@ def screen_point(x, y):
     """Root coordinates of the control at client point x, y: the middle of its rectangle."""
     left, top, width, height = map(int, auto("wait", TITLE, ":", "child-at", str(x), str(y), ":", "screen-rect")[0].split())
     return left + width // 2, top + height // 2
+
+
+def empty_list():
+    """Selects every entry of the batch list and removes it."""
+    auto("wait", TITLE, ":", "child-at", "600", "100", ":", "select", "all", ":",
+         "top", ":", "child", "VexaFlatButton", "Remove from list", ":", "click")
+    check("the list emptied", ([], []), wait_for(([], [])))
 
 
 def drop(target, at, paths, eager=False):
@@ -161,10 +171,75 @@ try:
         check(what + ": the drop was taken (XdndStatus, XdndFinished)", (True, True), (d.status, d.finished))
     check("the browser's folder, names and selection are as they were", before, browser())
 
+    # 1b. What a person cannot see is passed over, links are not followed, a folder too deep
+    # to open is named in one message afterwards and spoils nothing else.
+    empty_list()
+    walk = T("walk")
+    for f in ("a.wav", "Visible/b.wav", "Visible/Deeper/c.wav", ".hidden/h.wav", "Sys/s.wav", "Sys/In/t.wav"):
+        write(os.path.join(walk, f), b"RIFF " + f.encode())
+    os.setxattr(os.path.join(walk, "Sys"), "user.DOSATTRIB", b"0x4")   # Wine's store of the system flag
+    write(T("outside/o.wav"), b"RIFF outside")
+    os.symlink(".", os.path.join(walk, "loop"))
+    os.symlink("..", os.path.join(walk, "Visible", "up"))
+    os.symlink(T("outside"), os.path.join(walk, "elsewhere"))
+    deep, too_long = os.path.join(walk, "Long"), None
+    while len(dos(deep)) < 300:
+        if too_long is None and len(dos(deep)) + 2 >= 260:
+            too_long = deep
+        deep = os.path.join(deep, "d" * 40)
+    write(os.path.join(deep, "deep.wav"), b"RIFF deep")
+    started = time.time()
+    d = drop(xwin, on_list, [walk])
+    shown = auto("wait", "Error", "20000", ":", "texts")
+    ended = time.time() - started
+    check("one message names the folder too deep to open", True, dos(too_long) in "\n".join(shown))
+    auto("wait", "Error", ":", "child", "Button", "OK", ":", "click", ":", "gone", "10000")
+    added = ["a.wav", "Visible/b.wav", "Visible/Deeper/c.wav"]
+    want = ([os.path.basename(p) for p in added], [dos(os.path.join(walk, p)) for p in added])
+    check("only the visible waves, each once; no link followed", want, wait_for(want, 3))
+    d.join(20)
+    print(f"# the drop of the folder with links, hidden, system and deep folders ended in {ended:.2f} s "
+          "(with the Wine start of the helper that saw its message)")
+
+    # 1c. A home folder, with a Wine prefix (and its dosdevices links to / and to drive_c) inside,
+    # hidden as usual and once more visible: only the visible waves.
+    empty_list()
+    home2 = T("home2")
+    for f in ("Music/x.wav", ".wine/drive_c/users/me/w.wav", ".local/share/t.wav", "Games/prefix/drive_c/g.wav"):
+        write(os.path.join(home2, f), b"RIFF " + f.encode())
+    for prefix in (".wine", "Games/prefix"):
+        os.makedirs(os.path.join(home2, prefix, "dosdevices"))
+        os.symlink("/", os.path.join(home2, prefix, "dosdevices", "z:"))
+        os.symlink("../drive_c", os.path.join(home2, prefix, "dosdevices", "c:"))
+    started = time.time()
+    d = drop(xwin, on_list, [home2])
+    added = ["Games/prefix/drive_c/g.wav", "Music/x.wav"]
+    want = ([os.path.basename(p) for p in added], [dos(os.path.join(home2, p)) for p in added])
+    check("a home folder dropped: only its visible waves", want, wait_for(want, 30))
+    print(f"# the home folder's drop ended in {time.time() - started:.2f} s (as the test's polling saw it)")
+    d.join(20)
+
+    # 1d. Esc while a large tree is read: the window answers meanwhile, and nothing is added.
+    empty_list()
+    large = T("large")
+    for a in range(100):
+        for b in range(100):
+            folder = os.path.join(large, f"a{a:02}", f"b{b:02}")
+            os.makedirs(folder)
+            for f in range(8):
+                open(os.path.join(folder, f"take {f}.wav"), "wb").close()
+    d = drop(xwin, on_list, [large])
+    d.join(20)
+    check("the large drop was taken (XdndStatus, XdndFinished)", (True, True), (d.status, d.finished))
+    check("while the tree is read the window answers another program", ([], []), batch())
+    auto("wait", TITLE, ":", "keys", "esc")
+    time.sleep(2)
+    check("Esc during the read: nothing is added", ([], []), wait_for(([], []), 1))
+    check("and no message", True, any("no window" in line for line in auto("wait", "Error", "1000", ":", "caption")))
+    shutil.rmtree(large)
+
     # 2. A drop while an encoder runs adds nothing, then or afterwards.
-    auto("wait", TITLE, ":", "child-at", "600", "100", ":", "select", "all", ":",
-         "top", ":", "child", "VexaFlatButton", "Remove from list", ":", "click")
-    check("the list emptied for the batch", ([], []), wait_for(([], [])))
+    empty_list()
     d = drop(xwin, on_list, [T("batch/held.wav"), T("batch/bad take.wav")])
     d.join(20)
     listed = (["held.wav", "bad take.wav"], [dos(T("batch/held.wav")), dos(T("batch/bad take.wav"))])
@@ -233,8 +308,14 @@ try:
 
     # 4. Where the bin cannot take a source (its folder gone), the source is deleted for good.
     os.rename(trash, trash + ".gone")
-    d = drop(xwin, on_list, [T("nobin/last.wav")])
-    d.join(20)
+    # The batch's end is its box closing and then its lists cleared: a drop in between is
+    # refused as during the batch, so a refused one is made again, as a person would.
+    for attempt in range(3):
+        d = drop(xwin, on_list, [T("nobin/last.wav")])
+        d.join(20)
+        if d.status:
+            break
+        time.sleep(1)
     check("the last wave dropped", (["last.wav"], [dos(T("nobin/last.wav"))]),
           wait_for((["last.wav"], [dos(T("nobin/last.wav"))])))
     auto("wait", TITLE, ":", "child", "VexaFlatButton", "Encode the wave file(s)", ":", "click")

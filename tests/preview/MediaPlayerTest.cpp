@@ -264,6 +264,34 @@ TEST_F(MediaPlayerTest, DestroyingThePlayerClosesItsDevice) {
     EXPECT_EQ(openMciDevices(), 0);
 }
 
+// Windows' wave device takes paths of at most 127 bytes. Names that are 8.3 names already have
+// no other short form, as every name has none on a volume with 8.3 names off: such a path
+// plays through a short link in the temp folder, which goes when the preview closes. (Wine's
+// device would take the long path itself; the choice of path is tested natively, this shows
+// the link made, played and removed for real.)
+TEST_F(MediaPlayerTest, ALongPathWithoutAShortFormPlaysThroughALinkThatGoesWithThePreview) {
+    std::string dir = scratchDir();
+    for (int i = 0; i < 12; ++i) {
+        dir += "\\deep" + std::to_string(100 + i);
+        CreateDirectoryA(dir.c_str(), nullptr);
+    }
+    const std::string wave = dir + "\\take.wav";
+    ASSERT_TRUE(CopyFileA(wavePath("short.wav").c_str(), wave.c_str(), FALSE));
+    char shortForm[MAX_PATH];
+    ASSERT_GE(GetShortPathNameA(wave.c_str(), shortForm, MAX_PATH), 128u) << "the path has a short form";
+    player.FileName = wave;
+    player.Open();
+    const std::string via = player.DevicePath();
+    EXPECT_LT(via.size(), 128u) << via;
+    EXPECT_NE(GetFileAttributesA(via.c_str()), INVALID_FILE_ATTRIBUTES) << via;
+    EXPECT_NEAR(player.Length(), 600, 50);
+    player.Play();
+    EXPECT_TRUE(reaches(1));
+    player.Close();
+    EXPECT_EQ(GetFileAttributesA(via.c_str()), INVALID_FILE_ATTRIBUTES) << "the link outlived the preview";
+    EXPECT_NE(GetFileAttributesA(wave.c_str()), INVALID_FILE_ATTRIBUTES) << "the wave itself went";
+}
+
 TEST(MciErrorText, UnknownCodeHasTheFallbackText) {
     EXPECT_EQ(forms::mciErrorText(0xFFFF), "Unknown error code");
     EXPECT_NE(forms::mciErrorText(MCIERR_FILE_NOT_FOUND), "Unknown error code");

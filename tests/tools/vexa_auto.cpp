@@ -7,6 +7,8 @@
 //   wait-prefix TEXT [MS]    the same, the title beginning with TEXT
 //   gone [MS]                waits until the window no longer exists
 //   caption                  prints the window's caption
+//   texts                    prints the texts of the window's children (a message box's
+//                            message among them), each followed by a line "--"
 //   child CLASS TEXT         makes the child (any depth) of that class and text the window
 //   child-at X Y             the child at client point X,Y of the top window
 //   child-hidden CLASS       the first hidden child (any depth) of that class
@@ -226,6 +228,11 @@ WORD vkOf(const std::string& k) {
     return 0;
 }
 
+BOOL CALLBACK printText(HWND h, LPARAM) {
+    std::printf("%s\n--\n", textOf(h).c_str());
+    return TRUE;
+}
+
 bool typeKeys(const std::string& seq) {
     if (!g_top) return fail("no window");
     SetForegroundWindow(g_top);
@@ -286,6 +293,11 @@ bool run(const std::vector<std::string>& a) {
     if (c == "caption") {
         if (!needWindow()) return false;
         std::printf("%s\n", textOf(g_win).c_str());
+        return true;
+    }
+    if (c == "texts") {
+        if (!needWindow()) return false;
+        EnumChildWindows(g_win, printText, 0);
         return true;
     }
     if (c == "child") {

@@ -1,0 +1,71 @@
+// Reading the folders of a drop: only what the person can see, each folder once, and one
+// folder that cannot be read spoiling nothing but itself. Free of <windows.h>: the disk is
+// seen through a TreeReader (DiskTreeReader on Windows, a stub in the native tests).
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "files/BatchList.h"
+
+namespace files {
+
+// Which folder a path leads to, whatever the path: the volume and the file's index on it.
+struct FolderId {
+    std::uint64_t volume = 0;
+    std::uint64_t high = 0, low = 0;   // up to 128 bits of file index
+    bool operator<(const FolderId& o) const {
+        if (volume != o.volume) return volume < o.volume;
+        if (high != o.high) return high < o.high;
+        return low < o.low;
+    }
+};
+
+struct FolderEntry {
+    enum : unsigned { Folder = 1, Hidden = 2, System = 4, Link = 8, Indexed = 16 };
+    std::string name;
+    unsigned flags = 0;   // Link: a reparse point (junction, symbolic link, mount point)
+    // A folder's file index on the volume of the folder listed, where flags has Indexed.
+    std::uint64_t high = 0, low = 0;
+};
+
+struct FolderListing {
+    std::vector<FolderEntry> entries;   // any order; "." and ".." may be among them
+};
+
+class TreeReader {
+public:
+    virtual ~TreeReader() = default;
+    virtual bool IsFolder(const std::string& path) = 0;
+    // A dropped folder's identity; 0 or the system's error code.
+    virtual int Identify(const std::string& dir, FolderId& id) = 0;
+    // Fills `out` with the folder's entries and returns 0, or returns the system's error
+    // code when the folder cannot be opened or read to its end (its path too long to open
+    // included). The subfolders' indexes come with the listing, so no folder is opened
+    // twice: the walk does not leave the volume of its dropped folder, as it follows no
+    // mount point.
+    virtual int Read(const std::string& dir, FolderListing& out) = 0;
+};
+
+struct DropResult {
+    std::vector<BatchEntry> entries;
+    std::vector<std::string> unreadable;   // subfolders passed over, in the order met
+    bool cancelled = false;                // `cancel` was seen: the rest is incomplete
+};
+
+// The entries a drop of `dropped` (full paths, in the order dropped) appends: a file by its
+// own name when it is a wave name; a folder by its waves as "Add to list" would add them
+// from it, then each subfolder's in turn, depth first, by name. Hidden and system files and
+// subfolders and subfolders that are links are passed over; a dropped folder is read
+// whatever it is. No folder is read twice. A subfolder that cannot be read is passed over
+// and named in `unreadable`; a dropped folder that cannot be read raises
+// forms::EInOutError with the system's code. `cancel` is looked at before each folder.
+DropResult ReadDrop(const std::vector<std::string>& dropped, TreeReader& reader,
+                    const std::atomic<bool>* cancel = nullptr);
+
+// The one message that names the folders passed over: at most ten, then "and N more".
+// Empty when there are none.
+std::string UnreadableMessage(const std::vector<std::string>& folders);
+
+} // namespace files
