@@ -101,12 +101,16 @@ bool codeCutStretch(StreamEncoder& enc, Attempt& a, const Coding& c, std::vector
   } else {
     // LAME emits a frame once it has seen a little past it, and its last bytes once the
     // frames that borrow them are coded: feed what follows a frame at a time until the
-    // kept frames are all there.
+    // kept frames are all there. With the smallest frames (8 kbit/s at 22.05-24 kHz, 24-26
+    // bytes) the reservoir spans 10 frames and more, and a quiet end of a stretch, which
+    // leaves it full, can need more than the look-ahead: then the encoder is flushed. The
+    // kept frames are coded by then; the flush only completes their bytes, and what it adds
+    // after them is cut off.
     size_t fed = 0;
     while (frameOffset(out.data(), out.size(), end) == kNoFrame) {
       if (a.stopped()) return false;
       if (fed >= s.lookAhead) {
-        enc.finish(out);  // not expected; flushed, the frames are complete all the same
+        enc.finish(out);
         break;
       }
       const size_t n = std::min(c.frameSamples, s.lookAhead - fed);
@@ -314,7 +318,8 @@ StretchPlan layer3Plan(int sampleRate, int workers) {
   p.workers = workers;
   p.stretchFrames = 884736 / static_cast<uint64_t>(p.frameSamples);  // 20 s at 44.1 kHz
   p.warmupFrames = 20;
-  // Enough for the frames that borrow a whole reservoir at the lowest bitrates.
+  // What LAME holds back: 3-6 frames at most rates, about 10 at 16 kbit/s and 20-23 at
+  // 8 kbit/s at 22.05-24 kHz, where a quiet stretch end may take the flush (codeCutStretch).
   p.lookAheadFrames = 24;
   return p;
 }
