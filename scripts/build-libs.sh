@@ -3,7 +3,8 @@
 # source packages into $VEXA_BUILD/deps/<triple> (include/ and lib/). A no-op once built;
 # a deps folder of an older stamp (other flags, no LAME patch) is built again from scratch,
 # and one of the same stamp gets the libraries it lacks (libmpg123 came later).
-# LAME gets scripts/patches/lame-stretch.patch (Layer III coded in stretches on every core).
+# LAME gets scripts/patches/lame-stretch.patch (Layer III coded in stretches on every core);
+# its own stamp names a hash of the patch, so a changed patch rebuilds LAME from a fresh source.
 # Each library's licence files and source package version go to <prefix>/licenses
 # (scripts/library-licences.sh), for the setup program.
 # 32-bit code is built with SSE2 floating point (every x86 processor since 2003; Windows 8
@@ -23,7 +24,9 @@ prefix=$VEXA_BUILD/deps/$triple$suffix
 stamp=$prefix/.built-lame-twolame-taglib-soxr-4-stretch-lameopt${suffix:--sse2}
 src_root=$VEXA_BUILD/deps-src
 licences() { bash "$VEXA_ROOT/scripts/library-licences.sh" "$prefix" "$src_root"; }
-[ -f "$stamp" ] && [ -f "$prefix/lib/libmpg123.a" ] && { licences; exit 0; }
+lame_patch=$VEXA_ROOT/scripts/patches/lame-stretch.patch
+lame_stamp=$prefix/.lame-stretch-$(sha256sum <"$lame_patch" | cut -c1-16)
+[ -f "$stamp" ] && [ -f "$lame_stamp" ] && [ -f "$prefix/lib/libmpg123.a" ] && { licences; exit 0; }
 [ -f "$stamp" ] || rm -rf "$prefix"
 
 apt_root=$VEXA_BUILD/apt
@@ -105,19 +108,20 @@ build_one() { # srcdir name configure-args... ; builds out of tree (CFLAGS: ${op
   echo "$b"
 }
 
-if [ ! -f "$prefix/lib/libmp3lame.a" ]; then
+if [ ! -f "$lame_stamp" ]; then
   echo "build-libs: building libmp3lame for $triple" >&2
-  lame_src=$(fetch lame)
-  # Applied once to the unpacked source; the new function marks it.
-  if ! grep -q lame_set_stretch "$lame_src/include/lame.h"; then
-    patch -d "$lame_src" -p1 --forward --quiet <"$VEXA_ROOT/scripts/patches/lame-stretch.patch"
-  fi
+  rm -f "$prefix"/.lame-stretch-*
+  lame_src=$(bash "$VEXA_ROOT/scripts/patched-source.sh" "$src_root" lame "$lame_patch") || {
+    fetch lame >/dev/null
+    lame_src=$(bash "$VEXA_ROOT/scripts/patched-source.sh" "$src_root" lame "$lame_patch")
+  }
   # LAME's own configure chooses these for gcc, but only when no CFLAGS are given; -O2 alone
   # coded 12-15 % slower at the same SNR.
   b=$(opt_flags="-O3 -fomit-frame-pointer -ffast-math" build_one "$lame_src" lame --disable-frontend --disable-decoder --disable-gtktest)
   make -C "$b" -j"$jobs" >"$b/make.log" 2>&1 || { tail -30 "$b/make.log" >&2; exit 1; }
   make -C "$b/libmp3lame" install >/dev/null
   make -C "$b/include" install >/dev/null
+  touch "$lame_stamp"
 fi
 
 if [ ! -f "$prefix/lib/libtwolame.a" ]; then

@@ -40,22 +40,19 @@ InfoLayout findInfoLayout(const std::vector<uint8_t>& frame) {
 }
 
 InfoFrame::InfoFrame(std::vector<uint8_t> lameTemplate) : frame_(std::move(lameTemplate)) {
-  at_ = findInfoLayout(frame_);
-  FrameHeader h;
-  readFrameHeader(frame_.data(), h);
-  frameSamples_ = h.samples;
-  delay_ = (frame_[at_.delayPadding()] << 4) | (frame_[at_.delayPadding() + 1] >> 4);
+  findInfoLayout(frame_);
 }
 
 void InfoFrame::keep(uint64_t offset) {
-  if (frames_ % step_) return;
-  if (marks_.size() == kMarks) {
-    for (size_t i = 0; i < kMarks / 2; ++i) marks_[i] = marks_[2 * i];
-    marks_.resize(kMarks / 2);
-    step_ *= 2;
-    if (frames_ % step_) return;
+  FrameCount& c = count_;
+  if (c.frames % c.step) return;
+  if (c.marks.size() == kMarks) {
+    for (size_t i = 0; i < kMarks / 2; ++i) c.marks[i] = c.marks[2 * i];
+    c.marks.resize(kMarks / 2);
+    c.step *= 2;
+    if (c.frames % c.step) return;
   }
-  marks_.push_back(offset);
+  c.marks.push_back(offset);
 }
 
 void InfoFrame::add(const uint8_t* frames, size_t size) {
@@ -64,43 +61,45 @@ void InfoFrame::add(const uint8_t* frames, size_t size) {
     if (size - at < 4 || !readFrameHeader(frames + at, h) || h.length > size - at) {
       throw std::logic_error("the joined stream is not whole frames");
     }
-    keep(bytes_ + at);
-    ++frames_;
+    keep(count_.bytes + at);
+    ++count_.frames;
     at += h.length;
   }
-  crc_ = infoCrc16(frames, size, crc_);
-  bytes_ += size;
+  count_.crc = infoCrc16(frames, size, count_.crc);
+  count_.bytes += size;
 }
 
-std::vector<uint8_t> InfoFrame::finish(uint64_t samples) {
-  std::vector<uint8_t> f = frame_;
-  const uint64_t total = f.size() + bytes_;
-  const uint64_t coded = frames_ * static_cast<uint64_t>(frameSamples_);
-  if (frames_ == 0 || coded < samples + static_cast<uint64_t>(delay_) || coded - samples - delay_ > 0xFFF ||
-      total > 0xFFFFFFFFu) {
+std::vector<uint8_t> describeFrames(std::vector<uint8_t> f, const FrameCount& c, uint64_t samples) {
+  const InfoLayout at = findInfoLayout(f);
+  FrameHeader h;
+  readFrameHeader(f.data(), h);
+  const uint64_t delay = static_cast<uint64_t>((f[at.delayPadding()] << 4) | (f[at.delayPadding() + 1] >> 4));
+  const uint64_t coded = c.frames * static_cast<uint64_t>(h.samples);
+  if (c.frames == 0 || c.marks.empty() || coded < samples + delay || coded - samples - delay > 0xFFF) {
     throw std::logic_error("the joined stream's length does not fit its frames");
   }
-  const uint64_t padding = coded - samples - static_cast<uint64_t>(delay_);
-  putBig(f, at_.frames(), frames_, 4);
-  putBig(f, at_.bytes(), total, 4);
+  const uint64_t padding = coded - samples - delay;
+  const uint64_t total = f.size() + c.bytes;
+  putBig(f, at.frames(), c.frames, 4);
+  putBig(f, at.bytes(), total, 4);  // modulo 2^32, as LAME writes it
   // Seek table: entry i is where i % of the way through the frames begins, in 256ths of
   // the frames' bytes (as LAME counts it, without the Info frame).
-  f[at_.toc()] = 0;
+  f[at.toc()] = 0;
   for (uint64_t i = 1; i < 100; ++i) {
-    const uint64_t j = i * frames_ / 100;
-    const uint64_t k = std::min<uint64_t>(j / step_, marks_.size() - 1);
-    const uint64_t f0 = k * step_, o0 = marks_[k];
-    const uint64_t f1 = k + 1 < marks_.size() ? f0 + step_ : frames_;
-    const uint64_t o1 = k + 1 < marks_.size() ? marks_[k + 1] : bytes_;
+    const uint64_t j = i * c.frames / 100;
+    const uint64_t k = std::min<uint64_t>(j / c.step, c.marks.size() - 1);
+    const uint64_t f0 = k * c.step, o0 = c.marks[k];
+    const uint64_t f1 = k + 1 < c.marks.size() ? f0 + c.step : c.frames;
+    const uint64_t o1 = k + 1 < c.marks.size() ? c.marks[k + 1] : c.bytes;
     const uint64_t o = f1 > f0 ? o0 + (o1 - o0) * (j - f0) / (f1 - f0) : o0;
-    f[at_.toc() + i] = static_cast<uint8_t>(std::min<uint64_t>(255, 256 * o / bytes_));
+    f[at.toc() + i] = static_cast<uint8_t>(std::min<uint64_t>(255, 256 * o / c.bytes));
   }
-  f[at_.delayPadding()] = static_cast<uint8_t>(delay_ >> 4);
-  f[at_.delayPadding() + 1] = static_cast<uint8_t>(((delay_ & 0xF) << 4) | (padding >> 8));
-  f[at_.delayPadding() + 2] = static_cast<uint8_t>(padding);
-  putBig(f, at_.musicLength(), total, 4);
-  putBig(f, at_.musicCrc(), crc_, 2);
-  putBig(f, at_.tagCrc(), infoCrc16(f.data(), at_.tagCrc()), 2);
+  f[at.delayPadding()] = static_cast<uint8_t>(delay >> 4);
+  f[at.delayPadding() + 1] = static_cast<uint8_t>(((delay & 0xF) << 4) | (padding >> 8));
+  f[at.delayPadding() + 2] = static_cast<uint8_t>(padding);
+  putBig(f, at.musicLength(), total, 4);  // modulo 2^32, as LAME writes it
+  putBig(f, at.musicCrc(), c.crc, 2);
+  putBig(f, at.tagCrc(), infoCrc16(f.data(), at.tagCrc()), 2);
   return f;
 }
 

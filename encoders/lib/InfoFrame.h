@@ -28,26 +28,33 @@ struct InfoLayout {
 // Where the fields are in `frame`; throws std::invalid_argument when it is no Info frame.
 InfoLayout findInfoLayout(const std::vector<uint8_t>& frame);
 
+// What an Info frame tells about the frames after it, counted as they are written.
+struct FrameCount {
+  uint64_t frames = 0;
+  uint64_t bytes = 0;               // of the frames after the Info frame
+  uint16_t crc = 0;                 // of those bytes
+  std::vector<uint64_t> marks;      // offsets of every step-th frame (bounded: the step
+  uint64_t step = 1;                // doubles as they fill up)
+};
+
+// `lameTemplate` with the fields that describe the stream written for `count` and the
+// source's length (`samples`; the encoder's delay comes from the template). Throws
+// std::logic_error when the frames cannot hold that length. A stream of 4 GiB or more
+// gets what a one-pass LAME encode writes: the byte count and music length, 32-bit
+// fields, hold the length modulo 2^32.
+std::vector<uint8_t> describeFrames(std::vector<uint8_t> lameTemplate, const FrameCount& count, uint64_t samples);
+
 class InfoFrame : public JoinHeader {
  public:
   explicit InfoFrame(std::vector<uint8_t> lameTemplate);  // throws std::invalid_argument
   size_t size() const override { return frame_.size(); }
   void add(const uint8_t* frames, size_t size) override;
-  // `samples`: the source's length; the encoder's delay comes from the template.
-  std::vector<uint8_t> finish(uint64_t samples) override;
+  std::vector<uint8_t> finish(uint64_t samples) override { return describeFrames(frame_, count_, samples); }
 
  private:
   void keep(uint64_t offset);
   std::vector<uint8_t> frame_;
-  InfoLayout at_;
-  int delay_ = 0;
-  int frameSamples_ = 0;
-  uint64_t frames_ = 0;
-  uint64_t bytes_ = 0;           // of the frames after the Info frame
-  uint16_t crc_ = 0;             // of those bytes
-  // Offsets of every step_-th frame (bounded: the step doubles as they fill up).
-  std::vector<uint64_t> marks_;
-  uint64_t step_ = 1;
+  FrameCount count_;
 };
 
 } // namespace vexa::enc

@@ -27,13 +27,12 @@ bool replaceFile(const std::string& from, const std::string& to, std::string& er
 bool removeFile(const std::string& path);
 // True when both paths name the same existing file.
 bool sameFile(const std::string& a, const std::string& b);
-// Called by each encoding worker thread after the first. The encoders run in the high
-// priority class, where a thread at normal priority outranks every thread of the desktop;
-// the first worker keeps that, so an encode is never slower than one pass was, and the
-// others drop to the lowest priority of the class: still above programs of normal priority
-// (so the in-order join never waits long on a starved worker), but below the desktop's
-// threads while Windows boosts them for keyboard and mouse input (+6) or sound (+8).
-void runAsExtraWorker();
+// Called by each helper worker thread as it starts. The encoders run in the high priority
+// class, where even a thread at normal priority outranks every thread of the desktop and of
+// other programs. The main worker (the thread a one-pass encode codes on) keeps its
+// priority; helpers drop to idle, so they use only cores nothing else wants (the encode
+// never waits on them: see encodeInStretches).
+void runAsHelperWorker();
 
 // Written under a temporary name beside the target and renamed into place by commit();
 // destroyed before commit, it removes the temporary file and leaves the target alone.

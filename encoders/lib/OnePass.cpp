@@ -11,6 +11,8 @@ ProgressClock::ProgressClock(const ProgressReport& report, const SampleStream& s
   p_.sampleRate = src.sampleRate();
 }
 
+bool ProgressClock::due() const { return Clock::now() - last_ >= std::chrono::milliseconds(250); }
+
 void ProgressClock::nowAndThen(uint64_t framesDone) {
   const auto now = Clock::now();
   if (now - last_ < std::chrono::milliseconds(250)) return;

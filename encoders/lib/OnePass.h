@@ -16,6 +16,7 @@ using ProgressReport = std::function<void(const Progress&)>;
 class ProgressClock {
  public:
   ProgressClock(const ProgressReport& report, const SampleStream& src);
+  bool due() const;  // a quarter second since the last report
   void nowAndThen(uint64_t framesDone);
   void end(uint64_t framesDone);
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -20,7 +20,6 @@ namespace {
 
 constexpr size_t kReadBlock = 16384;        // frames read at a time
 constexpr size_t kCodeChunkFrames = 16;     // coded frames between progress counts
-constexpr auto kWakeEvery = std::chrono::milliseconds(250);  // to pass progress on
 
 // Reads up to n frames; fewer only at the end of the source.
 size_t readFull(SampleStream& src, float* dst, size_t n) {
@@ -35,15 +34,20 @@ size_t readFull(SampleStream& src, float* dst, size_t n) {
   return done;
 }
 
+// A stretch may be coded by two workers at once (a helper, and the main worker once it has
+// nothing else left): the first to finish gives its bytes, the other stops.
 struct Stretch {
   uint64_t firstFrame = 0;   // the encoder's first frame in the whole stream
   size_t warmup = 0;         // frames at the start of pcm coded only to prime the encoder
-  std::vector<float> pcm;    // interleaved
+  std::vector<float> pcm;    // interleaved; read-only once handed on
   size_t samples = 0;        // sample frames in pcm up to the stretch's end
   size_t lookAhead = 0;      // sample frames after that, fed only as far as needed
   bool last = false;         // the encoder is finished after it
-  std::vector<uint8_t> bytes;
-  bool done = false;
+  // Shared by its codings (under the pool's lock, `done` and `progress` also read without):
+  std::vector<uint8_t> bytes;            // the coded stretch, once done
+  std::atomic<bool> done{false};
+  std::atomic<uint64_t> progress{0};     // kept samples the furthest coding has coded
+  int coders = 0;                        // codings running
 };
 
 struct Coding {
@@ -53,40 +57,60 @@ struct Coding {
   bool cut;                  // outputs lag their inputs: cut by frame headers
 };
 
-// Feeds pcm [from, to) in chunks, counting the samples after the warm-up; false when
-// `abort` stopped it.
-bool feed(StreamEncoder& enc, const Stretch& s, const Coding& c, size_t from, size_t to, std::vector<uint8_t>& out,
-          std::atomic<uint64_t>& coded, const std::atomic<bool>& abort) {
+// One worker's coding of a stretch: it stops when the encode is aborted or another coding
+// of the stretch has finished.
+struct Attempt {
+  Stretch& s;
+  const std::atomic<bool>& abort;
+  const std::function<void()>& tick;  // after each chunk (the main worker passes progress on)
+  bool stopped() const { return abort || s.done; }
+  void counted(uint64_t kept) {
+    uint64_t was = s.progress;
+    while (was < kept && !s.progress.compare_exchange_weak(was, kept)) {
+    }
+    if (tick) tick();
+  }
+};
+
+size_t keptSamples(const Stretch& s, const Coding& c) { return s.samples - s.warmup * c.frameSamples; }
+
+// Feeds pcm [from, to) in chunks, counting the samples after the warm-up; false when stopped.
+bool feed(StreamEncoder& enc, Attempt& a, const Coding& c, size_t from, size_t to, std::vector<uint8_t>& out) {
   const size_t ch = static_cast<size_t>(c.channels);
-  const size_t warm = s.warmup * c.frameSamples;
+  const size_t warm = a.s.warmup * c.frameSamples;
   const size_t chunk = kCodeChunkFrames * c.frameSamples;
   for (size_t at = from; at < to;) {
-    if (abort) return false;
+    if (a.stopped()) return false;
     const size_t n = std::min(chunk, to - at);
-    enc.encode(s.pcm.data() + at * ch, n, out);
-    if (at + n > warm) coded += at + n - std::max(at, warm);
+    enc.encode(a.s.pcm.data() + at * ch, n, out);
     at += n;
+    if (at > warm) a.counted(at - warm);
   }
   return true;
 }
 
 // The kept frames of a stretch whose encoder's output lags its input: from the first after
 // the warm-up to the stretch's end, or to the end of the stream for the last.
-bool codeCutStretch(StreamEncoder& enc, Stretch& s, const Coding& c, std::atomic<uint64_t>& coded,
-                    const std::atomic<bool>& abort) {
+bool codeCutStretch(StreamEncoder& enc, Attempt& a, const Coding& c, std::vector<uint8_t>& bytes) {
+  const Stretch& s = a.s;
   std::vector<uint8_t> out;
-  if (!feed(enc, s, c, 0, s.samples, out, coded, abort)) return false;
+  if (!feed(enc, a, c, 0, s.samples, out)) return false;
   const size_t end = s.samples / c.frameSamples;  // frames up to the stretch's end
   if (s.last) {
     enc.finish(out);
   } else {
     // LAME emits a frame once it has seen a little past it, and its last bytes once the
     // frames that borrow them are coded: feed what follows a frame at a time until the
-    // kept frames are all there.
+    // kept frames are all there. With the smallest frames (8 kbit/s at 22.05-24 kHz, 24-26
+    // bytes) the reservoir spans 10 frames and more, and a quiet end of a stretch, which
+    // leaves it full, can need more than the look-ahead: then the encoder is flushed. The
+    // kept frames are coded by then; the flush only completes their bytes, and what it adds
+    // after them is cut off.
     size_t fed = 0;
     while (frameOffset(out.data(), out.size(), end) == kNoFrame) {
+      if (a.stopped()) return false;
       if (fed >= s.lookAhead) {
-        enc.finish(out);  // not expected; flushed, the frames are complete all the same
+        enc.finish(out);
         break;
       }
       const size_t n = std::min(c.frameSamples, s.lookAhead - fed);
@@ -97,41 +121,41 @@ bool codeCutStretch(StreamEncoder& enc, Stretch& s, const Coding& c, std::atomic
   const size_t from = frameOffset(out.data(), out.size(), s.warmup);
   const size_t to = s.last ? out.size() : frameOffset(out.data(), out.size(), end);
   if (from == kNoFrame || to == kNoFrame || to < from) throw std::runtime_error("a coded stretch is cut short");
-  s.bytes.assign(out.begin() + static_cast<std::ptrdiff_t>(from), out.begin() + static_cast<std::ptrdiff_t>(to));
+  bytes.assign(out.begin() + static_cast<std::ptrdiff_t>(from), out.begin() + static_cast<std::ptrdiff_t>(to));
   return true;
 }
 
-// Codes one stretch into s.bytes; false when `abort` stopped it.
-bool codeStretch(Stretch& s, const Coding& c, std::atomic<uint64_t>& coded, const std::atomic<bool>& abort) {
+// Codes one stretch into `bytes`; false when stopped.
+bool codeStretch(Attempt& a, const Coding& c, std::vector<uint8_t>& bytes) {
+  const Stretch& s = a.s;
   StretchStart start;
   start.firstFrame = s.firstFrame;
   start.keptFrom = s.warmup;
   start.whole = false;
   auto enc = c.make(start);
   if (!enc || enc->channels() != c.channels) throw std::logic_error("a stretch encoder codes the wrong channel count");
-  bool finished = false;
-  if (c.cut) {
-    finished = codeCutStretch(*enc, s, c, coded, abort);
-  } else {
-    const size_t warm = s.warmup * c.frameSamples;
-    if (warm) {
-      enc->encode(s.pcm.data(), warm, s.bytes);
-      s.bytes.clear();  // the frames before the stretch belong to the one before
-    }
-    finished = feed(*enc, s, c, warm, s.samples, s.bytes, coded, abort);
-    if (finished && s.last) enc->finish(s.bytes);
+  if (c.cut) return codeCutStretch(*enc, a, c, bytes);
+  const size_t warm = s.warmup * c.frameSamples;
+  if (warm) {
+    enc->encode(s.pcm.data(), warm, bytes);
+    bytes.clear();  // the frames before the stretch belong to the one before
   }
-  std::vector<float>().swap(s.pcm);
-  return finished;
+  if (!feed(*enc, a, c, warm, s.samples, bytes)) return false;
+  if (s.last) enc->finish(bytes);
+  return true;
 }
 
-// Worker threads that code stretches, and the queue that hands the results back in order.
+// The stretches in flight, and the helper threads that code them. The calling thread is the
+// main worker: it reads, writes, and codes too, at the priority a one-pass encode has.
+// Helpers take only stretches no one has begun; the main worker takes those first, then
+// the earliest unfinished one, so the encode never waits on a helper that does not run.
 class StretchPool {
  public:
-  StretchPool(const Coding& coding, int workers) : coding_(coding) {
+  StretchPool(const Coding& coding, int helpers, const std::function<void()>& startHelper) : coding_(coding) {
     try {
-      for (int i = 0; i < workers; ++i) threads_.emplace_back([this, i] {
-        if (i > 0) runAsExtraWorker();
+      for (int i = 0; i < helpers; ++i) threads_.emplace_back([this, &startHelper] {
+        if (startHelper) startHelper();
+        else runAsHelperWorker();
         work();
       });
     } catch (...) {
@@ -152,34 +176,70 @@ class StretchPool {
     work_.notify_one();
   }
 
-  // Writes the finished stretches at the head of the order until at most `limit` are
-  // left in flight; rethrows a worker's failure.
-  void writeUntil(size_t limit, const ByteSink& write, ProgressClock& rep) {
+  size_t inFlight() {
+    std::lock_guard<std::mutex> lk(m_);
+    return order_.size();
+  }
+
+  // Writes the finished stretches at the head of the order; rethrows a helper's failure.
+  void writeFinished(const ByteSink& write) {
     std::unique_lock<std::mutex> lk(m_);
     for (;;) {
       if (error_) std::rethrow_exception(error_);
-      if (!order_.empty() && order_.front()->done) {
-        std::shared_ptr<Stretch> s = std::move(order_.front());
-        order_.pop_front();
-        lk.unlock();
-        write(s->bytes.data(), s->bytes.size());
-        s.reset();
-        rep.nowAndThen(coded_);
-        lk.lock();
-        continue;
-      }
-      if (order_.size() <= limit) return;
-      done_.wait_for(lk, kWakeEvery);
+      if (order_.empty() || !order_.front()->done) return;
+      std::shared_ptr<Stretch> s = std::move(order_.front());
+      order_.pop_front();
+      written_ += keptSamples(*s, coding_);
       lk.unlock();
-      rep.nowAndThen(coded_);
+      write(s->bytes.data(), s->bytes.size());
+      std::vector<uint8_t>().swap(s->bytes);
       lk.lock();
     }
   }
 
-  uint64_t coded() const { return coded_; }
+  // The main worker codes one stretch: one no one has begun, else the earliest unfinished.
+  // False when every stretch in flight is finished.
+  bool codeOne(const std::function<void()>& tick) {
+    std::shared_ptr<Stretch> s;
+    {
+      std::lock_guard<std::mutex> lk(m_);
+      if (error_) std::rethrow_exception(error_);
+      if (!todo_.empty()) {
+        s = std::move(todo_.front());
+        todo_.pop_front();
+      } else {
+        for (const auto& o : order_) {
+          if (!o->done) {
+            s = o;
+            break;
+          }
+        }
+      }
+      if (!s) return false;
+      ++s->coders;
+    }
+    Attempt a{*s, abort_, tick};
+    std::vector<uint8_t> bytes;
+    const bool finished = codeStretch(a, coding_, bytes);
+    settle(*s, bytes, finished);
+    return true;
+  }
+
+  // Samples coded: the written stretches', and the furthest coding's of each in flight.
+  uint64_t coded() {
+    std::lock_guard<std::mutex> lk(m_);
+    uint64_t n = written_;
+    for (const auto& s : order_) n += s->progress;
+    return n;
+  }
+  uint64_t written() {
+    std::lock_guard<std::mutex> lk(m_);
+    return written_;
+  }
 
  private:
   void work() {
+    static const std::function<void()> noTick;
     for (;;) {
       std::shared_ptr<Stretch> s;
       {
@@ -188,21 +248,34 @@ class StretchPool {
         if (stop_) return;
         s = std::move(todo_.front());
         todo_.pop_front();
+        ++s->coders;
       }
-      bool finished = false;
       try {
-        finished = codeStretch(*s, coding_, coded_, abort_);
+        Attempt a{*s, abort_, noTick};
+        std::vector<uint8_t> bytes;
+        const bool finished = codeStretch(a, coding_, bytes);
+        settle(*s, bytes, finished);
       } catch (...) {
         std::lock_guard<std::mutex> lk(m_);
         if (!error_) error_ = std::current_exception();
         abort_ = true;
+        --s->coders;
       }
-      {
-        std::lock_guard<std::mutex> lk(m_);
-        s->done = finished;
-      }
-      done_.notify_all();
     }
+  }
+
+  // One coding has ended: the first finished gives the stretch its bytes; the samples go once
+  // no coding reads them.
+  void settle(Stretch& s, std::vector<uint8_t>& bytes, bool finished) {
+    std::vector<float> freed;
+    std::lock_guard<std::mutex> lk(m_);
+    --s.coders;
+    if (finished && !s.done) {
+      s.bytes = std::move(bytes);
+      s.progress = keptSamples(s, coding_);
+      s.done = true;
+    }
+    if (s.done && s.coders == 0) freed.swap(s.pcm);
   }
 
   void stopAll() {
@@ -218,13 +291,13 @@ class StretchPool {
 
   const Coding& coding_;
   std::mutex m_;
-  std::condition_variable work_, done_;
-  std::deque<std::shared_ptr<Stretch>> order_;  // submitted and not yet written
-  std::deque<std::shared_ptr<Stretch>> todo_;   // not yet taken by a worker
+  std::condition_variable work_;
+  std::deque<std::shared_ptr<Stretch>> order_;  // handed on and not yet written
+  std::deque<std::shared_ptr<Stretch>> todo_;   // not yet begun by any worker
   std::exception_ptr error_;
   bool stop_ = false;
   std::atomic<bool> abort_{false};
-  std::atomic<uint64_t> coded_{0};
+  uint64_t written_ = 0;                        // kept samples of the written stretches
   std::vector<std::thread> threads_;
 };
 
@@ -245,7 +318,8 @@ StretchPlan layer3Plan(int sampleRate, int workers) {
   p.workers = workers;
   p.stretchFrames = 884736 / static_cast<uint64_t>(p.frameSamples);  // 20 s at 44.1 kHz
   p.warmupFrames = 20;
-  // Enough for the frames that borrow a whole reservoir at the lowest bitrates.
+  // What LAME holds back: 3-6 frames at most rates, about 10 at 16 kbit/s and 20-23 at
+  // 8 kbit/s at 22.05-24 kHz, where a quiet stretch end may take the flush (codeCutStretch).
   p.lookAheadFrames = 24;
   return p;
 }
@@ -326,8 +400,8 @@ std::vector<uint8_t> encodeInStretches(SampleStream& src, const StretchEncoderFa
   };
 
   const size_t maxInFlight = 2 * static_cast<size_t>(plan.workers);
-  StretchPool pool(coding, plan.workers);
-  // With look-ahead a stretch waits for the start of the next before it goes to a worker.
+  StretchPool pool(coding, plan.workers - 1, plan.startHelper);
+  // With look-ahead a stretch waits for the start of the next before it is handed on.
   std::shared_ptr<Stretch> waiting;
   // Hands a stretch on; true once the stream's last one is handed on.
   auto handOn = [&](std::shared_ptr<Stretch> s) {
@@ -355,14 +429,24 @@ std::vector<uint8_t> encodeInStretches(SampleStream& src, const StretchEncoderFa
     if (s->last) pool.submit(std::move(s));
     return waiting->last;
   };
-  bool done = handOn(std::move(first)) || handOn(std::move(second));
-  while (!done) {
-    pool.writeUntil(maxInFlight - 1, joined, rep);
-    done = handOn(readStretch());
+  const std::function<void()> tick = [&] {
+    if (rep.due()) rep.nowAndThen(pool.coded());
+  };
+  // The main worker never waits: it writes what is finished, reads while there is room, and
+  // otherwise codes.
+  bool allRead = handOn(std::move(first)) || handOn(std::move(second));
+  for (;;) {
+    pool.writeFinished(joined);
+    tick();
+    if (!allRead && pool.inFlight() < maxInFlight) {
+      allRead = handOn(readStretch());
+      continue;
+    }
+    if (!pool.codeOne(tick) && allRead && pool.inFlight() == 0) break;
   }
-  pool.writeUntil(0, joined, rep);
-  rep.end(pool.coded());
-  return header ? header->finish(pool.coded()) : std::vector<uint8_t>{};
+  const uint64_t samples = pool.written();
+  rep.end(samples);
+  return header ? header->finish(samples) : std::vector<uint8_t>{};
 }
 
 void runEncode(SampleStream& src, int channels, const StretchEncoderFactory& make, const StretchPlan& plan,

@@ -47,6 +47,7 @@ struct StretchPlan {
   int lookAheadFrames = 0;       // >0: outputs are cut by frame headers, and up to this many frames
                                  // after a stretch are fed until its kept frames are complete
   JoinHeader* header = nullptr;  // for a joined stream; a one-pass encoder writes its own
+  std::function<void()> startHelper;  // run on each helper thread first; empty: runAsHelperWorker
 };
 
 constexpr uint64_t kStretchSamples = 294912;  // 6.7 s at 44.1 kHz; 256 Layer II or 768 Layer I frames
@@ -64,6 +65,12 @@ StretchPlan layer3Plan(int sampleRate, int workers);
 
 // Codes `src` with encoders from `make` and passes the stream to `write` in order. One
 // worker, or a source shorter than two stretches, is coded in one pass on the calling thread.
+// Otherwise the calling thread is the main worker (it reads, writes and codes) and
+// plan.workers - 1 helper threads code too. No stretch is bound to a worker: when the main
+// worker finds none that no one has begun, it codes the earliest unfinished one as well and
+// the first coding to finish is kept. The main worker never waits on a helper; with helpers
+// that never run it codes every stretch once, alone. The bytes are the same whatever the
+// schedule.
 // `report` is called now and then from the calling thread, and once at the end. Any
 // failure (in a worker, the source or `write`) stops the encode and is thrown here.
 // Returns what to write over the start of the stream once it is complete: the one-pass

@@ -24,6 +24,6 @@ bool sameFile(const std::string& a, const std::string& b) {
 }
 
 // Natively only tests run the workers: all at the same priority.
-void runAsExtraWorker() {}
+void runAsHelperWorker() {}
 
 } // namespace vexa::enc

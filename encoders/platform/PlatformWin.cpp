@@ -42,6 +42,6 @@ bool sameFile(const std::string& a, const std::string& b) {
          ia.nFileIndexLow == ib.nFileIndexLow;
 }
 
-void runAsExtraWorker() { SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_LOWEST); }
+void runAsHelperWorker() { SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_IDLE); }
 
 } // namespace vexa::enc

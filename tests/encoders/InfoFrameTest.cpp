@@ -108,6 +108,43 @@ TEST(InfoFrame, DescribesTheJoinedStream) {
   }
 }
 
+// A joined stream of 4 GiB or more (a long source at a high rate) is described as a one-pass
+// LAME encode describes it: its 32-bit byte count and music length hold the length modulo
+// 2^32 (it used to be refused once the whole encode was done); the frame count, seek table,
+// padding and checks stay right. The header alone, for the counts of such a stream.
+TEST(InfoFrame, DescribesAStreamOver4GiBAsLameDoes) {
+  // 128 kbit/s at 44.1 kHz: frame k starts at 417k plus the padded frames before it.
+  auto offset = [](uint64_t k) { return 417 * k + k * 1600 / 44100; };
+  struct Case { uint64_t frames; uint32_t bytesField; };
+  const Case cases[] = {
+      {10'298'000, static_cast<uint32_t>(417 + offset(10'298'000))},               // just under 4 GiB
+      {10'300'000, static_cast<uint32_t>(417 + offset(10'300'000) - (1ull << 32))},  // just over
+      {25'000'000, static_cast<uint32_t>(417 + offset(25'000'000) - (2ull << 32))},  // over 8 GiB
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.frames) + " frames");
+    FrameCount count;
+    count.frames = c.frames;
+    count.bytes = offset(c.frames);
+    count.crc = 0xBEEF;
+    count.step = 1 << 14;
+    for (uint64_t k = 0; k < c.frames; k += count.step) count.marks.push_back(offset(k));
+    const uint64_t samples = c.frames * 1152 - 576 - 1000;
+    const auto f = describeFrames(lameInfoFrame(), count, samples);
+    const InfoLayout at = findInfoLayout(f);
+    EXPECT_EQ(big(f, at.frames(), 4), c.frames);
+    EXPECT_EQ(big(f, at.bytes(), 4), c.bytesField);
+    EXPECT_EQ(big(f, at.musicLength(), 4), c.bytesField);
+    EXPECT_EQ(big(f, at.musicCrc(), 2), 0xBEEFu);
+    EXPECT_EQ(big(f, at.tagCrc(), 2), infoCrc16(f.data(), at.tagCrc()));
+    EXPECT_EQ(big(f, at.delayPadding(), 3), 576u << 12 | 1000u);
+    for (size_t i = 1; i < 100; ++i) {
+      const double exact = 256.0 * static_cast<double>(offset(i * c.frames / 100)) / static_cast<double>(count.bytes);
+      EXPECT_NEAR(f[at.toc() + i], exact, 1.01) << "seek entry " << i;
+    }
+  }
+}
+
 TEST(InfoFrame, RefusesAStreamItCannotDescribe) {
   std::vector<size_t> offsets;
   const auto stream = frames(10, offsets);

@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Layer1Encoder.h"
@@ -372,6 +377,191 @@ TEST(ParallelEncode, LaggingFramesAreCutByHeaders) {
       ASSERT_EQ(seen[k].index, k);
       const bool stretchStart = k == 0 || (joined && k % 8 == 0 && k + 4 <= c.samples / F);
       EXPECT_EQ(seen[k].mainDataBegin == 0, stretchStart) << "frame " << k;
+    }
+  }
+}
+
+namespace {
+
+// How the helper threads get to run, and what each worker coded. The helpers' start (where
+// the program lowers their priority) is stubbed, and their encoders are wrapped: slow
+// helpers sleep at every call, stalled ones stop for good in the first stretch they take,
+// and helpers that never run stop before taking any (the main worker begins once a helper
+// has stalled). Stopped helpers go on only once the whole stream is written (or after a
+// minute: then the encode waited for them).
+class Schedule {
+ public:
+  enum Kind { AsTheyCome, Slow, Stalled, NeverRun };
+  Schedule(Kind kind, size_t streamBytes) : kind_(kind), streamBytes_(streamBytes) {}
+
+  void helperStarts() {
+    {
+      std::lock_guard<std::mutex> lk(m_);
+      helpers.insert(std::this_thread::get_id());
+    }
+    if (kind_ == NeverRun) waitUntilWritten();
+  }
+  void written(size_t n) {
+    std::lock_guard<std::mutex> lk(m_);
+    bytes_ += n;
+    if (bytes_ >= streamBytes_) {
+      open_ = true;
+      gate_.notify_all();
+    }
+  }
+  StretchEncoderFactory wrap(StretchEncoderFactory inner) {
+    return [this, inner](const StretchStart& at) -> std::unique_ptr<StreamEncoder> {
+      const bool onMain = std::this_thread::get_id() == main_;
+      {
+        std::lock_guard<std::mutex> lk(m_);
+        (onMain ? byMain : byHelpers).push_back(at.firstFrame);
+      }
+      // The main worker's first stretch waits for a helper to stall in one.
+      if (onMain && kind_ == Stalled) {
+        std::unique_lock<std::mutex> lk(m_);
+        gate_.wait_for(lk, std::chrono::seconds(10), [this] { return !stalled.empty(); });
+      }
+      return std::make_unique<Wrapped>(*this, inner(at), onMain ? AsTheyCome : kind_, at.firstFrame);
+    };
+  }
+
+  std::set<std::thread::id> helpers;        // threads the helper start ran on
+  std::vector<uint64_t> byMain, byHelpers;  // first frames of the stretches each began
+  std::vector<uint64_t> stalled;            // stretches a helper stalled in
+  bool waited = false;                      // a stopped helper had to be let go
+  const std::thread::id main_ = std::this_thread::get_id();
+
+ private:
+  void waitUntilWritten() {
+    std::unique_lock<std::mutex> lk(m_);
+    if (!gate_.wait_for(lk, std::chrono::seconds(60), [this] { return open_; })) waited = true;
+  }
+  class Wrapped : public StreamEncoder {
+   public:
+    Wrapped(Schedule& s, std::unique_ptr<StreamEncoder> e, Kind k, uint64_t first)
+        : s_(s), e_(std::move(e)), kind_(k), first_(first) {}
+    int channels() const override { return e_->channels(); }
+    void encode(const float* pcm, size_t frames, std::vector<uint8_t>& out) override {
+      if (kind_ == Slow) std::this_thread::sleep_for(std::chrono::milliseconds(3));
+      if (kind_ == Stalled && !s_.stalledHere_.count(std::this_thread::get_id())) {
+        {
+          std::lock_guard<std::mutex> lk(s_.m_);
+          s_.stalledHere_.insert(std::this_thread::get_id());
+          s_.stalled.push_back(first_);
+        }
+        s_.gate_.notify_all();
+        s_.waitUntilWritten();
+      }
+      e_->encode(pcm, frames, out);
+    }
+    void finish(std::vector<uint8_t>& out) override { e_->finish(out); }
+    std::vector<uint8_t> finalHeader() override { return e_->finalHeader(); }
+
+   private:
+    Schedule& s_;
+    std::unique_ptr<StreamEncoder> e_;
+    Kind kind_;
+    uint64_t first_;
+  };
+  Kind kind_;
+  size_t streamBytes_;
+  std::mutex m_;
+  std::condition_variable gate_;
+  size_t bytes_ = 0;
+  bool open_ = false;
+  std::set<std::thread::id> stalledHere_;
+};
+
+}  // namespace
+
+// Whatever the helpers do (run as they come, run slowly, stall for good in mid-stretch,
+// never run), the joined bytes are the same, and the encode never waits on them: the main
+// worker, on the calling thread at the priority it was given, codes what they leave undone,
+// each stretch at most once, and alone when they never run. Only helper threads are
+// lowered, one each.
+TEST(ParallelEncode, TheMainWorkerNeverWaitsOnHelpers) {
+  struct Case { const char* name; bool lagging; int workers; Schedule::Kind kind; };
+  const Case cases[] = {
+      {"Layer I, 3 workers, helpers as they come", false, 3, Schedule::AsTheyCome},
+      {"Layer I, 3 workers, slow helpers", false, 3, Schedule::Slow},
+      {"Layer I, 3 workers, stalled helpers", false, 3, Schedule::Stalled},
+      {"Layer I, 3 workers, helpers never run", false, 3, Schedule::NeverRun},
+      {"lagging frames, 2 workers, slow helper", true, 2, Schedule::Slow},
+      {"lagging frames, 2 workers, stalled helper", true, 2, Schedule::Stalled},
+      {"lagging frames, 4 workers, stalled helpers", true, 4, Schedule::Stalled},
+      {"lagging frames, 8 workers, helpers never run", true, 8, Schedule::NeverRun},
+  };
+  constexpr uint64_t kStretches = 24;
+  const auto music = musicLike(kStretches * 12 * 384 + 1000, 2, 44100);
+  const std::vector<float> quiet(kStretches * 8 * F + 57, 0.0f);
+  auto planFor = [](const Case& c, int workers) {
+    StretchPlan p;
+    p.frameSamples = c.lagging ? F : 384;
+    p.workers = workers;
+    p.stretchFrames = c.lagging ? 8 : 12;
+    if (c.lagging) {
+      p.warmupFrames = 2;
+      p.lookAheadFrames = 4;
+    }
+    return p;
+  };
+  StretchEncoderFactory layer1 = [](const StretchStart& at) {
+    return makeLayer1Encoder(44100, ChannelMode::JointStereo, 192, 8, at.firstFrame);
+  };
+  StretchEncoderFactory lagging = [](const StretchStart& at) { return std::make_unique<LaggingFrames>(at); };
+  // Every other schedule's bytes, and every stretch: from one free helper (for Layer I
+  // also the one-pass bytes).
+  struct Reference { std::vector<uint8_t> bytes; std::set<uint64_t> stretches; };
+  Reference refs[2];
+  for (const bool lag : {false, true}) {
+    const Case c{"", lag, 2, Schedule::AsTheyCome};
+    HeaderProbe probe;
+    StretchPlan p = planFor(c, 2);
+    if (lag) p.header = &probe;
+    Schedule free(Schedule::AsTheyCome, 0);
+    p.startHelper = [&] { free.helperStarts(); };
+    refs[lag].bytes = encode(lag ? quiet : music, lag ? 1 : 2, 44100, free.wrap(lag ? lagging : layer1), p);
+    refs[lag].stretches.insert(free.byMain.begin(), free.byMain.end());
+    refs[lag].stretches.insert(free.byHelpers.begin(), free.byHelpers.end());
+    if (!lag) {
+      EXPECT_TRUE(refs[lag].bytes == encode(music, 2, 44100, layer1, planFor(c, 1)));
+    }
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<float>& pcm = c.lagging ? quiet : music;
+    const int ch = c.lagging ? 1 : 2;
+    const StretchEncoderFactory& inner = c.lagging ? lagging : layer1;
+    const std::vector<uint8_t>& want = refs[c.lagging].bytes;
+    const std::set<uint64_t>& all = refs[c.lagging].stretches;
+    Schedule sched(c.kind, want.size());
+    HeaderProbe probe;
+    StretchPlan plan = planFor(c, c.workers);
+    if (c.lagging) plan.header = &probe;
+    plan.startHelper = [&] { sched.helperStarts(); };
+    PcmSource src(pcm, ch);
+    std::vector<uint8_t> got;
+    encodeInStretches(src, sched.wrap(inner), plan,
+                      [&](const uint8_t* d, size_t n) {
+                        got.insert(got.end(), d, d + n);
+                        sched.written(n);
+                      },
+                      {});
+    EXPECT_TRUE(got == want) << "the bytes differ from the other schedules'";
+    EXPECT_FALSE(sched.waited) << "the encode waited for a helper that did not run";
+    EXPECT_EQ(sched.helpers.size(), static_cast<size_t>(c.workers - 1));
+    EXPECT_EQ(sched.helpers.count(sched.main_), 0u) << "the main worker's priority was changed";
+    std::vector<uint64_t> mine = sched.byMain;
+    std::sort(mine.begin(), mine.end());
+    EXPECT_TRUE(std::adjacent_find(mine.begin(), mine.end()) == mine.end()) << "the main worker coded a stretch twice";
+    if (c.kind == Schedule::NeverRun) {
+      EXPECT_TRUE(sched.byHelpers.empty());
+      EXPECT_EQ(std::set<uint64_t>(mine.begin(), mine.end()), all);
+      EXPECT_GT(all.size(), kStretches);
+    }
+    if (c.kind == Schedule::Stalled) {
+      EXPECT_FALSE(sched.stalled.empty()) << "no helper took a stretch";
+      for (uint64_t s : sched.stalled) EXPECT_TRUE(std::binary_search(mine.begin(), mine.end(), s)) << "stretch at frame " << s;
     }
   }
 }

@@ -43,6 +43,11 @@ CASES = [
     ("lmono16", "low", 16000, 1, "music", 2 * S + 1000, "-M3 -B32", False),
     ("ltone", "low", 44100, 2, "tone", 3 * S + 30000, "-M1 -B64", False),
     ("lshort", "low", 44100, 2, "music", S + S // 2, "-M1 -B64", False),    # shorter than two stretches
+    ("l48", "low", 44100, 2, "music", 2 * S + 40000, "-M0 -B24", False),    # two-channel " 48 KBit/S"
+    # The smallest frames (24 bytes), quiet where stretches end: an encoder is flushed to
+    # complete its stretch's frames.
+    ("lmono8", "low", 24000, 1, "quiet joins", 2 * S + 30000, "-M3 -B8", False),
+    ("lmono8s", "low", 22050, 1, "music", 2 * S + 30000, "-M3 -B8", False),
 ]
 TAGS = {"INAM": "Stretched song", "IART": "Four workers"}
 
@@ -78,7 +83,11 @@ def signal(kind, rate, ch, n):
     if kind == "tone":
         t = np.arange(n) / rate
         return np.stack([0.5 * np.sin(2 * np.pi * 1000 * t)] * ch, axis=1)
-    return mc.music_like(rate, ch, n / rate + 0.1)[:n]
+    x = mc.music_like(rate, ch, n / rate + 0.1)[:n]
+    if kind == "quiet joins":  # silence from 2 s before each stretch's end to 1 s after
+        for k in range(1, n // S + 1):
+            x[max(0, k * S - 2 * rate):k * S + rate] = 0
+    return x
 
 
 def stream_of(path):
