@@ -23,32 +23,48 @@ BandAnalyzer::BandAnalyzer(int rate, int channels) : channels_(channels) {
         const double lo = kBandEdges[b], hi = kBandEdges[b + 1];
         const double f0 = std::sqrt(lo * hi), q = f0 / (hi - lo);
         const double w0 = 2 * kPi * f0 / rate, alpha = std::sin(w0) / (2 * q), a0 = 1 + alpha;
-        stage_[b] = {alpha / a0, -alpha / a0, -2 * std::cos(w0) / a0, (1 - alpha) / a0};
+        stage_[b] = {alpha / a0, -2 * std::cos(w0) / a0, (1 - alpha) / a0};
     }
     state_.assign(cells() * 4, 0.0);
     sum_.assign(cells(), 0.0);
 }
 
 void BandAnalyzer::add(const float* samples, size_t frames) {
-    const size_t n = cells();
-    for (size_t i = 0; i < frames; ++i) {
-        for (int c = 0; c < channels_; ++c) {
-            const double x = samples[i * static_cast<size_t>(channels_) + static_cast<size_t>(c)];
+    const size_t n = cells(), ch = static_cast<size_t>(channels_);
+    size_t done = 0;
+    while (done < frames) {
+        // Up to the end of the sub-block being filled; each channel's four bands run side by
+        // side with their state in registers (two cascaded band-pass sections each,
+        // transposed direct form II).
+        const size_t take = std::min(frames - done, kSubBlock - filled_);
+        column_.resize(take);
+        for (size_t c = 0; c < ch; ++c) {
+            for (size_t i = 0; i < take; ++i) column_[i] = samples[(done + i) * ch + c];
+            // The four bands side by side: four independent chains in flight.
+            double z[kBands][4], sum[kBands] = {0, 0, 0, 0};
+            for (int b = 0; b < kBands; ++b)
+                for (int j = 0; j < 4; ++j) z[b][j] = state_[(c * kBands + static_cast<size_t>(b)) * 4 + static_cast<size_t>(j)];
+            for (size_t i = 0; i < take; ++i) {
+                const double x = column_[i];
+                for (int b = 0; b < kBands; ++b) {
+                    const Stage& s = stage_[b];
+                    const double y = s.b0 * x + z[b][0];
+                    z[b][0] = -s.a1 * y + z[b][1];
+                    z[b][1] = -s.b0 * x - s.a2 * y;
+                    const double y2 = s.b0 * y + z[b][2];
+                    z[b][2] = -s.a1 * y2 + z[b][3];
+                    z[b][3] = -s.b0 * y - s.a2 * y2;
+                    sum[b] += y2 * y2;
+                }
+            }
             for (int b = 0; b < kBands; ++b) {
-                const Stage& s = stage_[b];
-                const size_t cell = static_cast<size_t>(c * kBands + b);
-                double* z = &state_[cell * 4];
-                // Two cascaded band-pass sections (transposed direct form II).
-                double y = s.b0 * x + z[0];
-                z[0] = -s.a1 * y + z[1];
-                z[1] = s.b2 * x - s.a2 * y;
-                const double y2 = s.b0 * y + z[2];
-                z[2] = -s.a1 * y2 + z[3];
-                z[3] = s.b2 * y - s.a2 * y2;
-                sum_[cell] += y2 * y2;
+                for (int j = 0; j < 4; ++j) state_[(c * kBands + static_cast<size_t>(b)) * 4 + static_cast<size_t>(j)] = z[b][j];
+                sum_[c * kBands + static_cast<size_t>(b)] += sum[b];
             }
         }
-        if (++filled_ == kSubBlock) {
+        done += take;
+        filled_ += take;
+        if (filled_ == kSubBlock) {
             for (size_t cell = 0; cell < n; ++cell) energy_.push_back(sum_[cell] / kSubBlock);
             std::fill(sum_.begin(), sum_.end(), 0.0);
             filled_ = 0;
@@ -57,17 +73,20 @@ void BandAnalyzer::add(const float* samples, size_t frames) {
 }
 
 Decimator::Decimator(int rate, int channels, int factor) : channels_(channels), factor_(factor) {
-    const double qs[2] = {0.54119610, 1.30656296};  // 4th-order Butterworth
-    const double w0 = 2 * kPi * 4500.0 / rate;
-    for (int s = 0; s < 2; ++s) {
-        const double alpha = std::sin(w0) / (2 * qs[s]), cw = std::cos(w0), a0 = 1 + alpha;
-        c_[s][0] = (1 - cw) / 2 / a0;
-        c_[s][1] = (1 - cw) / a0;
-        c_[s][2] = (1 - cw) / 2 / a0;
-        c_[s][3] = -2 * cw / a0;
-        c_[s][4] = (1 - alpha) / a0;
+    // Windowed sinc (Blackman) at 4.5 kHz, unity gain at 0 Hz.
+    const double fc = 4500.0 / rate, mid = (kTaps - 1) / 2.0;
+    double total = 0;
+    double t[kTaps];
+    for (size_t k = 0; k < kTaps; ++k) {
+        const double x = static_cast<double>(k) - mid;
+        const double sinc = 2 * fc * (x == 0 ? 1.0 : std::sin(2 * kPi * fc * x) / (2 * kPi * fc * x));
+        const double w = 0.42 - 0.5 * std::cos(2 * kPi * static_cast<double>(k) / (kTaps - 1)) +
+                         0.08 * std::cos(4 * kPi * static_cast<double>(k) / (kTaps - 1));
+        t[k] = sinc * w;
+        total += t[k];
     }
-    state_.assign(static_cast<size_t>(channels) * 4, 0.0);
+    for (size_t k = 0; k < kTaps; ++k) taps_[k] = static_cast<float>(t[k] / total);
+    history_.assign(static_cast<size_t>(channels) * kTaps, 0.0f);
 }
 
 void Decimator::run(const float* in, size_t frames, std::vector<float>& out) {
@@ -76,22 +95,29 @@ void Decimator::run(const float* in, size_t frames, std::vector<float>& out) {
         out.insert(out.end(), in, in + frames * ch);
         return;
     }
-    for (size_t i = 0; i < frames; ++i) {
-        const bool keep = phase_ == 0;
-        if (++phase_ == factor_) phase_ = 0;
-        for (size_t c = 0; c < ch; ++c) {
-            double x = in[i * ch + c];
-            double* z = &state_[c * 4];
-            for (int s = 0; s < 2; ++s) {
-                const double* k = c_[s];
-                const double y = k[0] * x + z[2 * s];
-                z[2 * s] = k[1] * x - k[3] * y + z[2 * s + 1];
-                z[2 * s + 1] = k[2] * x - k[4] * y;
-                x = y;
-            }
-            if (keep) out.push_back(static_cast<float>(x));
+    const size_t factor = static_cast<size_t>(factor_);
+    // Each channel: its history, then this block's samples, in one run.
+    std::vector<float> line(kTaps + frames);
+    const size_t first = out.size();
+    size_t kept = 0;
+    for (size_t i = phase_; i < frames; i += factor) ++kept;
+    out.resize(first + kept * ch);
+    for (size_t c = 0; c < ch; ++c) {
+        float* h = &history_[c * kTaps];
+        std::copy(h, h + kTaps, line.begin());
+        for (size_t i = 0; i < frames; ++i) line[kTaps + i] = in[i * ch + c];
+        size_t k = 0;
+        for (size_t i = phase_; i < frames; i += factor, ++k) {
+            // The newest sample is line[kTaps + i].
+            const float* x = &line[i + 1];
+            float acc[4] = {0, 0, 0, 0};  // four running sums, so the loop can be vectorised
+            for (size_t t = 0; t < kTaps; t += 4)
+                for (size_t j = 0; j < 4; ++j) acc[j] += taps_[t + j] * x[t + j];
+            out[first + k * ch + c] = (acc[0] + acc[1]) + (acc[2] + acc[3]);
         }
+        std::copy(line.end() - kTaps, line.end(), h);
     }
+    phase_ = (phase_ + kept * factor) - frames;
 }
 
 namespace {

@@ -30,7 +30,7 @@ public:
 
 private:
     struct Stage {
-        double b0, b2, a1, a2;  // band-pass: b1 is 0, b2 is -b0
+        double b0, a1, a2;  // band-pass: b1 is 0, b2 is -b0
     };
     int channels_;
     Stage stage_[kBands];
@@ -38,10 +38,11 @@ private:
     std::vector<double> sum_;     // the sub-block being filled
     size_t filled_ = 0;
     std::vector<double> energy_;
+    std::vector<float> column_;   // one channel of the samples being added
 };
 
-// Brings samples at `rate` down to rate / factor for the analysis (a 4th-order lowpass at
-// 4.5 kHz before taking every factor-th sample). Factor 1 passes them on.
+// Brings samples at `rate` down to rate / factor for the analysis: a 32-tap windowed-sinc
+// lowpass at 4.5 kHz, computed only for the samples kept. Factor 1 passes them on.
 class Decimator {
 public:
     Decimator(int rate, int channels, int factor);
@@ -49,10 +50,11 @@ public:
     void run(const float* in, size_t frames, std::vector<float>& out);
 
 private:
+    static constexpr size_t kTaps = 32;
     int channels_, factor_;
-    double c_[2][5];               // two biquads: b0 b1 b2 a1 a2
-    std::vector<double> state_;    // per channel and stage: two values
-    int phase_ = 0;
+    float taps_[kTaps];
+    std::vector<float> history_;  // per channel: the last input samples, oldest first
+    size_t phase_ = 0;            // input samples until the next one kept
 };
 
 struct SoundResult {
