@@ -1,7 +1,8 @@
 // Starts a program, measures the time from process start until its first window has
 // been painted and its thread answers messages, and its peak working set; then closes it.
 // Usage: startup_probe RUNS NAME=PROGRAM [NAME=PROGRAM ...]
-// The programs run alternately, so both see the same machine load; medians are printed.
+// The programs run alternately, so all see the same machine load, each round starting with
+// the next one; medians are printed.
 #include <windows.h>
 #include <psapi.h>
 
@@ -98,8 +99,12 @@ int main(int argc, char** argv) {
     std::vector<std::vector<double>> times(programs.size()), peaks(programs.size());
     Sample warm;
     for (auto& p : programs) once(p, warm);   // warm the file cache, not counted
+    // Each round starts with another program, so every one takes every place in the order
+    // equally often: a start right after another program's end pays for Wine tidying it up.
     for (int r = 0; r < runs; ++r) {
-        for (size_t i = 0; i < programs.size(); ++i) {
+        for (size_t k = 0; k < programs.size(); ++k) {
+            const size_t i = (k + static_cast<size_t>(r)) % programs.size();
+            Sleep(300);   // the previous program's end settles
             Sample s;
             if (!once(programs[i], s)) return 1;
             times[i].push_back(s.ms);
@@ -109,9 +114,25 @@ int main(int argc, char** argv) {
     std::printf("%-12s %14s %14s\n", "program", "first paint ms", "peak WS MiB");
     for (size_t i = 0; i < programs.size(); ++i)
         std::printf("%-12s %14.1f %14.1f\n", names[i].c_str(), median(times[i]), median(peaks[i]));
+    for (size_t i = 0; i < programs.size(); ++i) {
+        std::vector<double> sorted = times[i];
+        std::sort(sorted.begin(), sorted.end());
+        std::printf("%-12s every run (ms, sorted):", names[i].c_str());
+        for (double t : sorted) std::printf(" %.0f", t);
+        std::printf("\n");
+    }
     for (size_t i = 1; i < programs.size(); ++i) {
         std::printf("ratio %s/%s: time %.2f, peak working set %.2f\n", names[i].c_str(), names[0].c_str(),
                     median(times[i]) / median(times[0]), median(peaks[i]) / median(peaks[0]));
+    }
+    // On a busy machine the load swings the times several-fold from run to run; the best
+    // run of each comes nearest to what the program itself costs.
+    for (size_t i = 1; i < programs.size(); ++i) {
+        std::printf("best of the runs %s/%s: %.2f (%.0f / %.0f ms)\n", names[i].c_str(), names[0].c_str(),
+                    *std::min_element(times[i].begin(), times[i].end()) /
+                        *std::min_element(times[0].begin(), times[0].end()),
+                    *std::min_element(times[i].begin(), times[i].end()),
+                    *std::min_element(times[0].begin(), times[0].end()));
     }
     // Within each round the programs ran one after the other under the same load: the
     // median of the rounds' own ratios is the steadiest figure on a busy machine.

@@ -16,8 +16,6 @@ namespace forms {
 
 namespace {
 
-const char* const kObjectProp = "VexaControl";
-
 // Handler nesting since the last window-procedure entry. A window procedure starts a
 // new boundary, so errors never travel across one.
 int g_depth = 0;
@@ -132,7 +130,9 @@ LRESULT CALLBACK ownClassProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 // the class's procedure in the object and chains to it, instead of the common-controls
 // subclass helpers: loading that library costs Wine about a fifth of the program's start.
 LRESULT CALLBACK subclassProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-    auto* c = static_cast<Control*>(GetPropA(h, kObjectProp));
+    // The object rides in GWLP_USERDATA, read in the process itself; a window property
+    // would cost Wine a call to its server for every message of every control.
+    auto* c = reinterpret_cast<Control*>(GetWindowLongPtrA(h, GWLP_USERDATA));
     if (!c) return DefWindowProcA(h, msg, wp, lp);
     if (msg == WM_NCDESTROY) {
         WNDPROC original = c->original_;
@@ -171,17 +171,20 @@ const char* ownWindowClass(const char* name, UINT style, HCURSOR cursor) {
 // ---------------------------------------------------------------- Control
 
 Control* Control::fromHandle(HWND h) {
-    return h ? static_cast<Control*>(GetPropA(h, kObjectProp)) : nullptr;
+    if (!h) return nullptr;
+    // Ours when one of our procedures is the window's: then GWLP_USERDATA holds the object.
+    const LONG_PTR proc = GetWindowLongPtrA(h, GWLP_WNDPROC);
+    if (proc != reinterpret_cast<LONG_PTR>(subclassProc) && proc != reinterpret_cast<LONG_PTR>(ownClassProc))
+        return nullptr;
+    return reinterpret_cast<Control*>(GetWindowLongPtrA(h, GWLP_USERDATA));
 }
 
 void Control::attach(HWND h, bool ownClass) {
     hwnd_ = h;
     ownClass_ = ownClass;
     noteHeld(Held::Window, 1);
-    SetPropA(h, kObjectProp, this);
-    if (ownClass) {
-        SetWindowLongPtrA(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    } else {
+    SetWindowLongPtrA(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    if (!ownClass) {
         original_ = reinterpret_cast<WNDPROC>(
             SetWindowLongPtrA(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(subclassProc)));
     }
@@ -189,10 +192,8 @@ void Control::attach(HWND h, bool ownClass) {
 
 void Control::detach() {
     if (!hwnd_) return;
-    RemovePropA(hwnd_, kObjectProp);
-    if (ownClass_) {
-        SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
-    } else {
+    SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
+    if (!ownClass_) {
         // Only put the class's procedure back if ours is still the one in front.
         if (GetWindowLongPtrA(hwnd_, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(subclassProc))
             SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original_));

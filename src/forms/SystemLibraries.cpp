@@ -25,6 +25,12 @@ HMODULE SystemLibrary(const char* name) {
     auto it = loaded.find(name);
     if (it != loaded.end()) return it->second;
     HMODULE module = LoadLibraryExA(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (!module && GetLastError() == ERROR_INVALID_PARAMETER) {
+        // A system without that flag (Windows 7 before its 2011 update): the full path.
+        char dir[MAX_PATH];
+        const UINT n = GetSystemDirectoryA(dir, MAX_PATH);
+        if (n > 0 && n < MAX_PATH) module = LoadLibraryA((std::string(dir) + "\\" + name).c_str());
+    }
     if (!module)
         throw Exception("Cannot load the system library " + std::string(name) + " (error " +
                         std::to_string(GetLastError()) + ")");
