@@ -38,6 +38,15 @@ bool identify(HANDLE h, FolderId& id) {
     return true;
 }
 
+// Whether a file's name ends in "wav" in any case (UpperTail3 folds only a..z): the others
+// are left out before their names are converted.
+bool mayBeWave(const WCHAR* name, DWORD bytes) {
+    const DWORD n = bytes / sizeof(WCHAR);
+    if (n < 3) return false;
+    const auto lower = [](WCHAR c) { return static_cast<WCHAR>(c >= L'A' && c <= L'Z' ? c + (L'a' - L'A') : c); };
+    return lower(name[n - 3]) == L'w' && lower(name[n - 2]) == L'a' && lower(name[n - 1]) == L'v';
+}
+
 unsigned flagsOf(DWORD attributes) {
     unsigned f = 0;
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) f |= FolderEntry::Folder;
@@ -96,6 +105,11 @@ int DiskTreeReader::Read(const std::string& dir, FolderListing& out) {
         const char* at = reinterpret_cast<const char*>(buffer_.data());
         for (;;) {
             const auto* e = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(at);
+            if (!(e->FileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !mayBeWave(e->FileName, e->FileNameLength)) {
+                if (e->NextEntryOffset == 0) break;
+                at += e->NextEntryOffset;
+                continue;
+            }
             FolderEntry entry{forms::Narrow(std::wstring(e->FileName, e->FileNameLength / sizeof(WCHAR))),
                               flagsOf(e->FileAttributes)};
             // 0 and all ones: a file system that cannot give the index in 64 bits.

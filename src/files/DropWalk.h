@@ -40,7 +40,8 @@ public:
     virtual bool IsFolder(const std::string& path) = 0;
     // A dropped folder's identity; 0 or the system's error code.
     virtual int Identify(const std::string& dir, FolderId& id) = 0;
-    // Fills `out` with the folder's entries and returns 0, or returns the system's error
+    // Fills `out` with the folder's entries (files that are not wave names may be left
+    // out) and returns 0, or returns the system's error
     // code when the folder cannot be opened or read to its end (its path too long to open
     // included). The subfolders' indexes come with the listing, so no folder is opened
     // twice: the walk does not leave the volume of its dropped folder, as it follows no

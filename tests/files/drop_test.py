@@ -9,7 +9,7 @@ Wine's X11 driver turns into WM_DROPFILES.
    wherever on the window the drop lands. The browser's lists and selection stay as they were.
    Hidden and system folders and links are passed over, a folder too deep to open is named in
    one message; a home folder with Wine prefixes inside adds only its visible waves; Esc while
-   a large tree is read adds nothing.
+   a large tree (20,000 folders) is read adds nothing.
 2. A drop made while an encoder of a batch runs adds nothing, during the batch or after it;
    the next drop is taken again.
 3. "Delete wave", with the real quick codec: the encoded sources end up in the desktop's
@@ -222,19 +222,34 @@ try:
     # 1d. Esc while a large tree is read: the window answers meanwhile, and nothing is added.
     empty_list()
     large = T("large")
-    for a in range(100):
+    # Many folders, few files: the read's cost is per folder, and Esc is looked at per folder.
+    for a in range(200):
         for b in range(100):
-            folder = os.path.join(large, f"a{a:02}", f"b{b:02}")
+            folder = os.path.join(large, f"a{a:03}", f"b{b:02}")
             os.makedirs(folder)
-            for f in range(8):
+            for f in range(3):
                 open(os.path.join(folder, f"take {f}.wav"), "wb").close()
     d = drop(xwin, on_list, [large])
     d.join(20)
     check("the large drop was taken (XdndStatus, XdndFinished)", (True, True), (d.status, d.finished))
     check("while the tree is read the window answers another program", ([], []), batch())
     auto("wait", TITLE, ":", "keys", "esc")
-    time.sleep(2)
-    check("Esc during the read: nothing is added", ([], []), wait_for(([], []), 1))
+    # The window refuses drops while it reads: the next drop is taken once the read has ended,
+    # and is then the only entry if the read added nothing.
+    for attempt in range(60):
+        after = drop(xwin, on_list, [T("loose/x.wav")])
+        after.join(20)
+        if after.status:
+            break
+        time.sleep(1)
+    want = (["x.wav"], [dos(T("loose/x.wav"))])
+    # Counted first: a list of the whole tree would be slow to read across processes.
+    count = lambda: int(auto("wait", TITLE, ":", "child-at", "600", "100", ":", "count")[0])  # noqa: E731
+    deadline, n = time.time() + 10, count()
+    while n == 0 and time.time() < deadline:
+        time.sleep(0.3)
+        n = count()
+    check("Esc during the read: nothing is added", want, batch() if n < 5 else f"{n} entries")
     check("and no message", True, any("no window" in line for line in auto("wait", "Error", "1000", ":", "caption")))
     shutil.rmtree(large)
 

@@ -19,6 +19,7 @@
 //   menu PATH                posts the command of the menu entry PATH ("&File/E&xit")
 //   items                    prints the items of a list box or combo box, one a line
 //   selected                 prints the selected items of a list box, one a line
+//   count                    prints the number of items of a list box
 //   set-text TEXT            sets the window's text (WM_SETTEXT)
 //   rect                     prints left top width height (in the parent's client area)
 //   screen-rect              prints left top width height on the screen
@@ -339,6 +340,11 @@ bool run(const std::vector<std::string>& a) {
         UINT id = 0;
         if (!g_top || !menuCommand(GetMenu(g_top), arg(1), id)) return fail("no menu entry " + arg(1));
         PostMessageA(g_top, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+        return true;
+    }
+    if (c == "count") {
+        if (!needWindow()) return false;
+        std::printf("%ld\n", static_cast<long>(SendMessageW(g_win, LB_GETCOUNT, 0, 0)));
         return true;
     }
     if (c == "items") {
