@@ -29,6 +29,7 @@ def main():
     ap.add_argument("--runner", required=True)
     ap.add_argument("--work", required=True)
     ap.add_argument("--repeat", type=int, default=5)
+    ap.add_argument("--only", help="settings to run, comma-separated (e.g. \"High 128,Low III 128\")")
     o = ap.parse_args()
     os.makedirs(o.work, exist_ok=True)
     src = os.path.join(o.work, "music600.wav")
@@ -65,7 +66,8 @@ def main():
             sys.exit("failed with exit code %s: %s" % (code, line))
         return out, int(ms) / 1000.0, int(peak) / 1024.0
 
-    rows = [(s, p, sw, label, tree, w) for s, p, sw in SETTINGS for w in (cores, 1) for label, tree in builds]
+    settings = [x for x in SETTINGS if not o.only or x[0] in o.only.split(",")]
+    rows = [(s, p, sw, label, tree, w) for s, p, sw in settings for w in (cores, 1) for label, tree in builds]
     print("Running, %d rounds, %d cores ..." % (o.repeat, cores), flush=True)
     times = {i: [] for i in range(len(rows))}
     peaks, outs = {}, {}
