@@ -3,7 +3,8 @@
 side: Bladeenc (High 128) and the codec's Layer III (Low, -M0 -B64) on a 10-minute stereo
 music-like WAV, the codec's Layers II and I at 128 kbit/s on the same WAV; each with its
 default workers (every core) and with one. Within a round the rows alternate (reversed every
-other round), so that both builds see the same load; each figure is the median of the rounds.
+other round), so that both builds see the same load; each figure is the median of the rounds,
+and the ratio of the builds the median of each round's ratio.
 The outputs of the two builds are compared byte for byte."""
 import argparse
 import os
@@ -90,7 +91,8 @@ def main():
         for j in (i, i + 1):
             s, p, sw, label, tree, w = rows[j]
             t = statistics.median(times[j])
-            ratio = statistics.median(times[i + 1]) / statistics.median(times[i])
+            # Paired within each round (the load moves between rounds), then the median.
+            ratio = statistics.median(b / a for a, b in zip(times[i], times[i + 1]))
             print("| %s | %d | %s | %.2f s | %.0fx | %.1f MiB | %s | %s |" % (
                 s, w, label, t, SECONDS / t, peaks[j], "%.3f" % ratio if j == i else "",
                 ("yes" if outs[i] == outs[i + 1] else "no") if j == i else ""), flush=True)
