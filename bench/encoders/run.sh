@@ -6,6 +6,9 @@
 #                              piped into twolame
 #   run.sh parallel [options]  Layers I and II on one worker and on every core against twolame,
 #                              on a 120 s stereo WAV, then the codec's peak working set
+#   run.sh schedule --other LABEL=TREE [options]
+#                              every encoder on every core and on one worker, this build
+#                              against another build tree (e.g. an earlier commit's)
 #   run.sh layer3 [options]    Layer III (High and Low, 128 kbit/s) on one worker and on every
 #                              core against native lame, on a 10-minute stereo WAV; for the
 #                              32-bit build also an x87 build of the encoders (built here, into
@@ -22,6 +25,11 @@ if [ "${1:-}" = parallel ]; then
   cmake --build "$build" --target codec runcases -j2 >/dev/null
   /usr/bin/python3 "$VEXA_ROOT/bench/encoders/parallel.py" --codec "$build/encoders/codec.exe" \
     --runner "$runner" --work "$VEXA_BUILD/bench-parallel" "$@"
+elif [ "${1:-}" = schedule ]; then
+  shift
+  cmake --build "$build" --target Bladeenc codec runcases -j2 >/dev/null
+  /usr/bin/python3 "$VEXA_ROOT/bench/encoders/schedule.py" --tree "$build" --runner "$runner" \
+    --work "$VEXA_BUILD/bench-schedule" "$@"
 elif [ "${1:-}" = layer3 ]; then
   shift
   cmake --build "$build" --target Bladeenc codec runcases -j2 >/dev/null

@@ -27,12 +27,19 @@ bool replaceFile(const std::string& from, const std::string& to, std::string& er
 bool removeFile(const std::string& path);
 // True when both paths name the same existing file.
 bool sameFile(const std::string& a, const std::string& b);
-// Called by each helper worker thread as it starts. The encoders run in the high priority
-// class, where even a thread at normal priority outranks every thread of the desktop and of
-// other programs. The main worker (the thread a one-pass encode codes on) keeps its
-// priority; helpers drop to idle, so they use only cores nothing else wants (the encode
-// never waits on them: see encodeInStretches).
-void runAsHelperWorker();
+// The helper workers' priority. The encoders run in the high priority class, where even a
+// thread at normal priority outranks every thread of the desktop and of other programs. The
+// main worker (the thread a one-pass encode codes on) keeps its priority; helpers code at
+// idle, on cores nothing else wants (the encode never waits on them: see encodeInStretches).
+// When they are to end they are lifted back to the main worker's priority, so that one starved
+// in mid-stretch sees it at once, instead of when the system next boosts a starved thread.
+class HelperRank {
+ public:
+  virtual ~HelperRank() = default;
+  virtual void lower() = 0;  // on each helper thread as it starts
+  virtual void lift() = 0;   // on the main worker: every helper, now and later
+};
+std::unique_ptr<HelperRank> makeHelperRank();  // the platform's
 
 // Written under a temporary name beside the target and renamed into place by commit();
 // destroyed before commit, it removes the temporary file and leaves the target alone.

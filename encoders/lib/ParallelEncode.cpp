@@ -72,7 +72,7 @@ struct Attempt {
   }
 };
 
-size_t keptSamples(const Stretch& s, const Coding& c) { return s.samples - s.warmup * c.frameSamples; }
+size_t keptOf(const Stretch& s, const Coding& c) { return s.samples - s.warmup * c.frameSamples; }
 
 // Feeds pcm [from, to) in chunks, counting the samples after the warm-up; false when stopped.
 bool feed(StreamEncoder& enc, Attempt& a, const Coding& c, size_t from, size_t to, std::vector<uint8_t>& out) {
@@ -151,11 +151,10 @@ bool codeStretch(Attempt& a, const Coding& c, std::vector<uint8_t>& bytes) {
 // the earliest unfinished one, so the encode never waits on a helper that does not run.
 class StretchPool {
  public:
-  StretchPool(const Coding& coding, int helpers, const std::function<void()>& startHelper) : coding_(coding) {
+  StretchPool(const Coding& coding, int helpers, HelperRank& rank) : coding_(coding), rank_(rank) {
     try {
-      for (int i = 0; i < helpers; ++i) threads_.emplace_back([this, &startHelper] {
-        if (startHelper) startHelper();
-        else runAsHelperWorker();
+      for (int i = 0; i < helpers; ++i) threads_.emplace_back([this] {
+        rank_.lower();
         work();
       });
     } catch (...) {
@@ -189,7 +188,7 @@ class StretchPool {
       if (order_.empty() || !order_.front()->done) return;
       std::shared_ptr<Stretch> s = std::move(order_.front());
       order_.pop_front();
-      written_ += keptSamples(*s, coding_);
+      written_ += keptOf(*s, coding_);
       lk.unlock();
       write(s->bytes.data(), s->bytes.size());
       std::vector<uint8_t>().swap(s->bytes);
@@ -272,7 +271,7 @@ class StretchPool {
     --s.coders;
     if (finished && !s.done) {
       s.bytes = std::move(bytes);
-      s.progress = keptSamples(s, coding_);
+      s.progress = keptOf(s, coding_);
       s.done = true;
     }
     if (s.done && s.coders == 0) freed.swap(s.pcm);
@@ -285,11 +284,13 @@ class StretchPool {
       abort_ = true;
     }
     work_.notify_all();
+    rank_.lift();  // a helper starved in mid-stretch sees the end now
     for (auto& t : threads_) t.join();
     threads_.clear();
   }
 
   const Coding& coding_;
+  HelperRank& rank_;
   std::mutex m_;
   std::condition_variable work_;
   std::deque<std::shared_ptr<Stretch>> order_;  // handed on and not yet written
@@ -400,7 +401,9 @@ std::vector<uint8_t> encodeInStretches(SampleStream& src, const StretchEncoderFa
   };
 
   const size_t maxInFlight = 2 * static_cast<size_t>(plan.workers);
-  StretchPool pool(coding, plan.workers - 1, plan.startHelper);
+  std::unique_ptr<HelperRank> platformRank;
+  if (!plan.helperRank) platformRank = makeHelperRank();
+  StretchPool pool(coding, plan.workers - 1, plan.helperRank ? *plan.helperRank : *platformRank);
   // With look-ahead a stretch waits for the start of the next before it is handed on.
   std::shared_ptr<Stretch> waiting;
   // Hands a stretch on; true once the stream's last one is handed on.

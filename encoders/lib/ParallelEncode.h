@@ -47,7 +47,7 @@ struct StretchPlan {
   int lookAheadFrames = 0;       // >0: outputs are cut by frame headers, and up to this many frames
                                  // after a stretch are fed until its kept frames are complete
   JoinHeader* header = nullptr;  // for a joined stream; a one-pass encoder writes its own
-  std::function<void()> startHelper;  // run on each helper thread first; empty: runAsHelperWorker
+  HelperRank* helperRank = nullptr;  // the helpers' priority; nullptr: the platform's
 };
 
 constexpr uint64_t kStretchSamples = 294912;  // 6.7 s at 44.1 kHz; 256 Layer II or 768 Layer I frames

@@ -24,6 +24,12 @@ bool sameFile(const std::string& a, const std::string& b) {
 }
 
 // Natively only tests run the workers: all at the same priority.
-void runAsHelperWorker() {}
+std::unique_ptr<HelperRank> makeHelperRank() {
+  struct Same : HelperRank {
+    void lower() override {}
+    void lift() override {}
+  };
+  return std::make_unique<Same>();
+}
 
 } // namespace vexa::enc

@@ -1,6 +1,9 @@
 // File operations for Windows: replacing rename and file identity.
 #include <windows.h>
 
+#include <mutex>
+#include <vector>
+
 #include "Job.h"
 
 namespace vexa::enc {
@@ -42,6 +45,38 @@ bool sameFile(const std::string& a, const std::string& b) {
          ia.nFileIndexLow == ib.nFileIndexLow;
 }
 
-void runAsHelperWorker() { SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_IDLE); }
+namespace {
+
+class WinHelperRank : public HelperRank {
+ public:
+  ~WinHelperRank() override {
+    for (HANDLE h : helpers_) CloseHandle(h);
+  }
+  void lower() override {
+    std::lock_guard<std::mutex> lk(m_);
+    if (lifted_) return;  // a helper that starts after the end stays where the main worker is
+    HANDLE self = nullptr;
+    if (DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &self,
+                        THREAD_SET_INFORMATION | THREAD_QUERY_INFORMATION, FALSE, 0)) {
+      helpers_.push_back(self);
+      SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_IDLE);
+    }
+  }
+  void lift() override {
+    std::lock_guard<std::mutex> lk(m_);
+    lifted_ = true;
+    const int mainPriority = GetThreadPriority(GetCurrentThread());
+    for (HANDLE h : helpers_) SetThreadPriority(h, mainPriority);
+  }
+
+ private:
+  std::mutex m_;
+  std::vector<HANDLE> helpers_;
+  bool lifted_ = false;
+};
+
+} // namespace
+
+std::unique_ptr<HelperRank> makeHelperRank() { return std::make_unique<WinHelperRank>(); }
 
 } // namespace vexa::enc

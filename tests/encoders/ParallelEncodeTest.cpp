@@ -383,31 +383,34 @@ TEST(ParallelEncode, LaggingFramesAreCutByHeaders) {
 
 namespace {
 
-// How the helper threads get to run, and what each worker coded. The helpers' start (where
-// the program lowers their priority) is stubbed, and their encoders are wrapped: slow
-// helpers sleep at every call, stalled ones stop for good in the first stretch they take,
-// and helpers that never run stop before taking any (the main worker begins once a helper
-// has stalled). Stopped helpers go on only once the whole stream is written (or after a
-// minute: then the encode waited for them).
-class Schedule {
+// How the helper threads get to run, and what each worker coded. The helpers' priority
+// (lowered as they start, lifted when they are to end) is stubbed, and their encoders are
+// wrapped: slow helpers sleep at every call, stalled ones stop for good in the first stretch
+// they take, and helpers that never run stop before taking any (the main worker begins once
+// a helper has stalled). Stopped helpers go on only once they are lifted (or after a minute:
+// then the encode waited for them).
+class Schedule : public HelperRank {
  public:
   enum Kind { AsTheyCome, Slow, Stalled, NeverRun };
-  Schedule(Kind kind, size_t streamBytes) : kind_(kind), streamBytes_(streamBytes) {}
+  explicit Schedule(Kind kind) : kind_(kind) {}
 
-  void helperStarts() {
+  void lower() override {
     {
       std::lock_guard<std::mutex> lk(m_);
       helpers.insert(std::this_thread::get_id());
     }
-    if (kind_ == NeverRun) waitUntilWritten();
+    if (kind_ == NeverRun) waitUntilLifted();
+  }
+  void lift() override {
+    std::lock_guard<std::mutex> lk(m_);
+    liftedBy = std::this_thread::get_id();
+    writtenWhenLifted = bytes_;
+    open_ = true;
+    gate_.notify_all();
   }
   void written(size_t n) {
     std::lock_guard<std::mutex> lk(m_);
     bytes_ += n;
-    if (bytes_ >= streamBytes_) {
-      open_ = true;
-      gate_.notify_all();
-    }
   }
   StretchEncoderFactory wrap(StretchEncoderFactory inner) {
     return [this, inner](const StretchStart& at) -> std::unique_ptr<StreamEncoder> {
@@ -429,10 +432,12 @@ class Schedule {
   std::vector<uint64_t> byMain, byHelpers;  // first frames of the stretches each began
   std::vector<uint64_t> stalled;            // stretches a helper stalled in
   bool waited = false;                      // a stopped helper had to be let go
+  size_t writtenWhenLifted = 0;
+  std::thread::id liftedBy;
   const std::thread::id main_ = std::this_thread::get_id();
 
  private:
-  void waitUntilWritten() {
+  void waitUntilLifted() {
     std::unique_lock<std::mutex> lk(m_);
     if (!gate_.wait_for(lk, std::chrono::seconds(60), [this] { return open_; })) waited = true;
   }
@@ -450,7 +455,7 @@ class Schedule {
           s_.stalled.push_back(first_);
         }
         s_.gate_.notify_all();
-        s_.waitUntilWritten();
+        s_.waitUntilLifted();
       }
       e_->encode(pcm, frames, out);
     }
@@ -464,7 +469,6 @@ class Schedule {
     uint64_t first_;
   };
   Kind kind_;
-  size_t streamBytes_;
   std::mutex m_;
   std::condition_variable gate_;
   size_t bytes_ = 0;
@@ -518,8 +522,8 @@ TEST(ParallelEncode, TheMainWorkerNeverWaitsOnHelpers) {
     HeaderProbe probe;
     StretchPlan p = planFor(c, 2);
     if (lag) p.header = &probe;
-    Schedule free(Schedule::AsTheyCome, 0);
-    p.startHelper = [&] { free.helperStarts(); };
+    Schedule free(Schedule::AsTheyCome);
+    p.helperRank = &free;
     refs[lag].bytes = encode(lag ? quiet : music, lag ? 1 : 2, 44100, free.wrap(lag ? lagging : layer1), p);
     refs[lag].stretches.insert(free.byMain.begin(), free.byMain.end());
     refs[lag].stretches.insert(free.byHelpers.begin(), free.byHelpers.end());
@@ -534,11 +538,11 @@ TEST(ParallelEncode, TheMainWorkerNeverWaitsOnHelpers) {
     const StretchEncoderFactory& inner = c.lagging ? lagging : layer1;
     const std::vector<uint8_t>& want = refs[c.lagging].bytes;
     const std::set<uint64_t>& all = refs[c.lagging].stretches;
-    Schedule sched(c.kind, want.size());
+    Schedule sched(c.kind);
     HeaderProbe probe;
     StretchPlan plan = planFor(c, c.workers);
     if (c.lagging) plan.header = &probe;
-    plan.startHelper = [&] { sched.helperStarts(); };
+    plan.helperRank = &sched;
     PcmSource src(pcm, ch);
     std::vector<uint8_t> got;
     encodeInStretches(src, sched.wrap(inner), plan,
@@ -549,6 +553,8 @@ TEST(ParallelEncode, TheMainWorkerNeverWaitsOnHelpers) {
                       {});
     EXPECT_TRUE(got == want) << "the bytes differ from the other schedules'";
     EXPECT_FALSE(sched.waited) << "the encode waited for a helper that did not run";
+    EXPECT_EQ(sched.writtenWhenLifted, want.size()) << "the helpers were lifted before the stream was written";
+    EXPECT_EQ(sched.liftedBy, sched.main_);
     EXPECT_EQ(sched.helpers.size(), static_cast<size_t>(c.workers - 1));
     EXPECT_EQ(sched.helpers.count(sched.main_), 0u) << "the main worker's priority was changed";
     std::vector<uint64_t> mine = sched.byMain;
