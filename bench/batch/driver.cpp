@@ -23,24 +23,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the program did not come up\n");
         return 1;
     }
-    for (int i = 1; i <= count; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "w%02d.wav", i);
-        if (!p.addEntry(folder, name)) return 1;
-    }
+    if (!drive::addNumberedWaves(p, folder, count)) return 1;
     if (!p.setOutputDir(out)) return 1;
-    LARGE_INTEGER f, t0, t1;
-    QueryPerformanceFrequency(&f);
-    QueryPerformanceCounter(&t0);
-    p.pressEncode();
-    const drive::MessageBoxSeen box = drive::answerMessageBox(p.pid(), 2, 30 * 60 * 1000);
-    QueryPerformanceCounter(&t1);
-    PostMessageA(p.main(), WM_CLOSE, 0, 0);
-    p.exitCode();
-    if (box.text != "All done !!") {
-        std::fprintf(stderr, "the batch ended with \"%s\" (%s)\n", box.text.c_str(), box.title.c_str());
-        return 1;
-    }
-    std::printf("%.3f\n", static_cast<double>(t1.QuadPart - t0.QuadPart) / f.QuadPart);
-    return 0;
+    return drive::printBatchSeconds(p, 30 * 60 * 1000);
 }

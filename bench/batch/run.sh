@@ -13,6 +13,7 @@
 # (say the program before a change), so both are compared with the same scripts.
 set -euo pipefail
 . "$(dirname "$0")/../../scripts/env.sh"
+. "$(dirname "$0")/../work.sh"
 rounds=${ROUNDS:-2}
 count=50
 trap vexa_cleanup EXIT
@@ -24,16 +25,7 @@ bash "$VEXA_ROOT/scripts/install-into-prefix.sh"
 windir=$(vexa_windir)
 [ -f "$windir/MP3.DAT" ] || { echo "no MP3.DAT in the prefix"; exit 1; }
 
-work=$(mktemp -d "$VEXA_BUILD/bench-batch.XXXXXX")
-ini_saved=""
-if [ -f "$windir/KORVEX.INI" ]; then ini_saved=$work/KORVEX.INI; cp "$windir/KORVEX.INI" "$ini_saved"; fi
-finish() {
-  if [ -n "$ini_saved" ]; then cp "$ini_saved" "$windir/KORVEX.INI"; else rm -f "$windir/KORVEX.INI"; fi
-  rm -f "$windir/Codec.EXE"
-  rm -rf "$work"
-  vexa_cleanup
-}
-trap finish EXIT
+vexa_bench_work batch
 
 win() { echo "Z:$(echo "$1" | tr / '\\')"; }
 mkdir -p "$work/waves" "$work/out"

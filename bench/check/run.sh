@@ -8,6 +8,7 @@
 # SETS="ten twenty" and QUALITIES="high low3 low2" choose the rows.
 set -euo pipefail
 . "$(dirname "$0")/../../scripts/env.sh"
+. "$(dirname "$0")/../work.sh"
 rounds=${ROUNDS:-2}
 sets=${SETS:-ten twenty}
 qualities=${QUALITIES:-high low3 low2}
@@ -19,16 +20,7 @@ cmake --build "$VEXA_WIN_BUILD" --target vexa codec Bladeenc bench_check_driver 
 bash "$VEXA_ROOT/scripts/install-into-prefix.sh"
 windir=$(vexa_windir)
 
-work=$(mktemp -d "$VEXA_BUILD/bench-check.XXXXXX")
-ini_saved=""
-if [ -f "$windir/KORVEX.INI" ]; then ini_saved=$work/KORVEX.INI; cp "$windir/KORVEX.INI" "$ini_saved"; fi
-finish() {
-  if [ -n "$ini_saved" ]; then cp "$ini_saved" "$windir/KORVEX.INI"; else rm -f "$windir/KORVEX.INI"; fi
-  rm -f "$windir/Codec.EXE"
-  rm -rf "$work"
-  vexa_cleanup
-}
-trap finish EXIT
+vexa_bench_work check
 export HOME=$work/home
 unset XDG_DATA_HOME
 mkdir -p "$HOME/.local/share"

@@ -1,5 +1,6 @@
 #include "ProgramDriver.h"
 
+#include <cstdio>
 
 namespace drive {
 
@@ -212,6 +213,32 @@ long Program::exitCode() {
     DWORD code = 0;
     GetExitCodeProcess(pi_.hProcess, &code);
     return static_cast<long>(code);
+}
+
+bool addNumberedWaves(Program& p, const std::string& folder, int count) {
+    for (int i = 1; i <= count; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "w%02d.wav", i);
+        if (!p.addEntry(folder, name)) return false;
+    }
+    return true;
+}
+
+int printBatchSeconds(Program& p, DWORD timeoutMs) {
+    LARGE_INTEGER f, t0, t1;
+    QueryPerformanceFrequency(&f);
+    QueryPerformanceCounter(&t0);
+    p.pressEncode();
+    const MessageBoxSeen box = answerMessageBox(p.pid(), 2, timeoutMs);
+    QueryPerformanceCounter(&t1);
+    PostMessageA(p.main(), WM_CLOSE, 0, 0);
+    p.exitCode();
+    if (box.text != "All done !!") {
+        std::fprintf(stderr, "the batch ended with \"%s\" (%s)\n", box.text.c_str(), box.title.c_str());
+        return 1;
+    }
+    std::printf("%.3f\n", static_cast<double>(t1.QuadPart - t0.QuadPart) / f.QuadPart);
+    return 0;
 }
 
 } // namespace drive

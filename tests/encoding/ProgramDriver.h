@@ -77,4 +77,12 @@ private:
     HWND main_ = nullptr;
 };
 
+// The benchmarks' batch: puts w01.wav ... w<count>.wav of `folder` into the list (false when
+// one is refused).
+bool addNumberedWaves(Program& p, const std::string& folder, int count);
+// Presses Encode, waits up to `timeoutMs` for the end box, closes the program and prints the
+// seconds from the press to the box. 0, or 1 (said on stderr) when the batch did not end in
+// "All done !!".
+int printBatchSeconds(Program& p, DWORD timeoutMs);
+
 } // namespace drive
