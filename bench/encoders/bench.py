@@ -54,18 +54,10 @@ def main():
 
     def run_ours(cid, line):
         """Wall time of one encoder process, started by the runner as the program starts it."""
-        cases = os.path.join(o.work, "case.txt")
-        with open(cases, "w", newline="\r\n") as f:
-            f.write("%s\t%s\n" % (cid, line))
-        res = os.path.join(o.work, "result.txt")
-        cons = os.path.join(o.work, "console")
-        os.makedirs(cons, exist_ok=True)
-        subprocess.run([os.environ.get("VEXA_WINE", "wine"), o.runner, mc.to_wine_path(cases), mc.to_wine_path(res),
-                        mc.to_wine_path(cons)], check=True)
-        _, code, ms = open(res).read().split("\t")[:3]
-        if int(code) != 0:
+        code, secs, _ = mc.run_case(o.runner, o.work, line, cid=cid)
+        if code != 0:
             sys.exit("%s failed with exit code %s" % (cid, code))
-        return int(ms) / 1000.0
+        return secs
 
     def run_native(cmd, out):
         t0 = time.perf_counter()

@@ -64,19 +64,10 @@ def main():
         builds.append(("x87", os.path.join(o.x87, "encoders", "Bladeenc.exe"), os.path.join(o.x87, "encoders", "codec.exe")))
 
     def run_ours(line, workers):
-        cases = os.path.join(o.work, "case.txt")
-        with open(cases, "w", newline="\r\n") as f:
-            f.write("p\t%s\n" % line)
-        res = os.path.join(o.work, "result.txt")
-        cons = os.path.join(o.work, "console")
-        os.makedirs(cons, exist_ok=True)
-        env = dict(os.environ, VEXA_CODEC_WORKERS=str(workers))
-        subprocess.run([os.environ.get("VEXA_WINE", "wine"), o.runner, mc.to_wine_path(cases), mc.to_wine_path(res),
-                        mc.to_wine_path(cons)], check=True, env=env)
-        _, code, ms = open(res).read().split("\t")[:3]
-        if int(code) != 0:
+        code, secs, _ = mc.run_case(o.runner, o.work, line, workers)
+        if code != 0:
             sys.exit("failed with exit code %s: %s" % (code, line))
-        return int(ms) / 1000.0
+        return secs
 
     # Every row: label, setting, run(out) -> seconds. Bladeenc writes beside its source, so each
     # of its rows codes a link to the source in a folder of its own.

@@ -39,23 +39,11 @@ def main():
 
     def run_ours(out, switches, workers, source=src):
         """Wall seconds and peak working set (MiB) of one codec process started as the program starts it."""
-        cases = os.path.join(o.work, "case.txt")
-        with open(cases, "w", newline="\r\n") as f:
-            f.write('p\t%s "%s" "%s" %s\n' % (mc.to_wine_path(o.codec), mc.to_wine_path(source), mc.to_wine_path(out),
-                                            switches))
-        res = os.path.join(o.work, "result.txt")
-        cons = os.path.join(o.work, "console")
-        os.makedirs(cons, exist_ok=True)
-        env = dict(os.environ)
-        env.pop("VEXA_CODEC_WORKERS", None)
-        if workers:
-            env["VEXA_CODEC_WORKERS"] = str(workers)
-        subprocess.run([os.environ.get("VEXA_WINE", "wine"), o.runner, mc.to_wine_path(cases), mc.to_wine_path(res),
-                        mc.to_wine_path(cons)], check=True, env=env)
-        _, code, ms, cpu, peak = open(res).read().split("\t")[:5]
-        if int(code) != 0:
+        line = '%s "%s" "%s" %s' % (mc.to_wine_path(o.codec), mc.to_wine_path(source), mc.to_wine_path(out), switches)
+        code, secs, peak = mc.run_case(o.runner, o.work, line, workers or 0)
+        if code != 0:
             sys.exit("the codec failed with exit code %s (%s)" % (code, switches))
-        return int(ms) / 1000.0, int(peak) / 1024.0
+        return secs, peak
 
     def run_native(cmd, out):
         t0 = time.perf_counter()

@@ -9,7 +9,6 @@ The outputs of the two builds are compared byte for byte."""
 import argparse
 import os
 import statistics
-import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -53,19 +52,10 @@ def main():
         else:
             out = os.path.join(d, "out.mp")
             line = '%s "%s" "%s" %s' % (exe, mc.to_wine_path(src), mc.to_wine_path(out), switches)
-        cases = os.path.join(o.work, "case.txt")
-        with open(cases, "w", newline="\r\n") as f:
-            f.write("p\t%s\n" % line)
-        res = os.path.join(o.work, "result.txt")
-        cons = os.path.join(o.work, "console")
-        os.makedirs(cons, exist_ok=True)
-        env = dict(os.environ, VEXA_CODEC_WORKERS=str(workers))
-        subprocess.run([os.environ.get("VEXA_WINE", "wine"), o.runner, mc.to_wine_path(cases), mc.to_wine_path(res),
-                        mc.to_wine_path(cons)], check=True, env=env)
-        _, code, ms, cpu, peak = open(res).read().split("\t")[:5]
-        if int(code) != 0:
+        code, secs, peak = mc.run_case(o.runner, o.work, line, workers)
+        if code != 0:
             sys.exit("failed with exit code %s: %s" % (code, line))
-        return out, int(ms) / 1000.0, int(peak) / 1024.0
+        return out, secs, peak
 
     settings = [x for x in SETTINGS if not o.only or x[0] in o.only.split(",")]
     rows = [(s, p, sw, label, tree, w) for s, p, sw in settings for w in (cores, 1) for label, tree in builds]

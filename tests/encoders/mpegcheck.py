@@ -282,3 +282,25 @@ def music_source(work, name, rate, seconds):
     print("Making %d s of stereo music-like sound ..." % seconds, flush=True)
     open(path, "wb").write(wav_bytes(music_like(rate, 2, seconds), rate))
     return path, decode(path)[1]
+
+
+def run_case(runner, work, line, workers=None, cid="p"):
+    """Runs one encoder command line through the runner, which starts it as the program starts
+    its encoders. workers: None keeps VEXA_CODEC_WORKERS as it is, 0 drops it, N sets it.
+    Returns the exit code, the wall seconds and the peak working set in MiB."""
+    cases = os.path.join(work, "case.txt")
+    with open(cases, "w", newline="\r\n") as f:
+        f.write("%s\t%s\n" % (cid, line))
+    res = os.path.join(work, "result.txt")
+    cons = os.path.join(work, "console")
+    os.makedirs(cons, exist_ok=True)
+    env = dict(os.environ)
+    if workers is not None:
+        env.pop("VEXA_CODEC_WORKERS", None)
+        if workers:
+            env["VEXA_CODEC_WORKERS"] = str(workers)
+    subprocess.run([os.environ.get("VEXA_WINE", "wine"), runner, to_wine_path(cases), to_wine_path(res),
+                    to_wine_path(cons)], check=True, env=env)
+    fields = open(res).read().split("\t")
+    return int(fields[1]), int(fields[2]) / 1000.0, int(fields[4]) / 1024.0
+
