@@ -19,13 +19,20 @@ void paintAndAnswer() {
 
 } // namespace
 
-void WaitResponsive(HANDLE handle) {
-    paintAndAnswer();   // the wait below wakes only for what arrives after this
+void WaitResponsive(HANDLE handle) { WaitResponsive(handle, {}); }
+
+void WaitResponsive(HANDLE handle, const std::function<void()>& onInput) {
+    const UINT wake = onInput ? kWake | QS_INPUT : kWake;
+    const auto look = [&] {
+        if (onInput) onInput();
+        paintAndAnswer();
+    };
+    look();   // the wait below wakes only for what arrives after this
     for (;;) {
-        const DWORD r = MsgWaitForMultipleObjects(1, &handle, FALSE, kLookEveryMs, kWake);
+        const DWORD r = MsgWaitForMultipleObjects(1, &handle, FALSE, kLookEveryMs, wake);
         if (r == WAIT_OBJECT_0) return;
         if (r == WAIT_OBJECT_0 + 1 || r == WAIT_TIMEOUT) {
-            paintAndAnswer();
+            look();
             continue;
         }
         // Not a handle we can wait on with the queue: wait for it plainly, as before.

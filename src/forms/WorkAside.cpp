@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "forms/LongCommand.h"
+#include "forms/ResponsiveWait.h"
 
 namespace forms {
 
@@ -32,12 +33,6 @@ void passOverInput(Job& job) {
         if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) job.cancel = true;
 }
 
-// Sent messages are answered inside PeekMessage; what it returns is WM_PAINT.
-void paintAndAnswer() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE | PM_QS_PAINT | PM_QS_SENDMESSAGE)) DispatchMessageW(&msg);
-}
-
 struct WaitCursor {
     Form& form;
     explicit WaitCursor(Form& f) : form(f) { form.SetWaitCursor(true); }
@@ -57,14 +52,7 @@ bool RunAside(Form& form, const std::function<void(const std::atomic<bool>& canc
             runJob(&job);
         } else {
             const WaitCursor cursor(form);
-            for (;;) {
-                passOverInput(job);
-                paintAndAnswer();
-                const DWORD r =
-                    MsgWaitForMultipleObjects(1, &thread, FALSE, INFINITE, QS_INPUT | QS_PAINT | QS_SENDMESSAGE);
-                if (r != WAIT_OBJECT_0 + 1) break;   // the thread has ended (or the wait cannot be made)
-            }
-            WaitForSingleObject(thread, INFINITE);
+            WaitResponsive(thread, [&] { passOverInput(job); });
             CloseHandle(thread);
         }
     }
