@@ -51,11 +51,7 @@ def main():
     ap.add_argument("--work", required=True)
     ap.add_argument("--repeat", type=int, default=3)
     o = ap.parse_args()
-    os.makedirs(o.work, exist_ok=True)
-    src = os.path.join(o.work, "music600.wav")
-    if not os.path.exists(src):
-        print("Making %d s of stereo music-like sound ..." % SECONDS, flush=True)
-        open(src, "wb").write(mc.wav_bytes(mc.music_like(RATE, 2, SECONDS), RATE))
+    src = mc.music_wave(o.work, "music600.wav", RATE, SECONDS)
     ref = decode_f32(src, os.path.join(o.work, "source.f32"))
     cores = os.cpu_count()
 

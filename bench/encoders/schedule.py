@@ -31,11 +31,7 @@ def main():
     ap.add_argument("--repeat", type=int, default=5)
     ap.add_argument("--only", help="settings to run, comma-separated (e.g. \"High 128,Low III 128\")")
     o = ap.parse_args()
-    os.makedirs(o.work, exist_ok=True)
-    src = os.path.join(o.work, "music600.wav")
-    if not os.path.exists(src):
-        print("Making %d s of stereo music-like sound ..." % SECONDS, flush=True)
-        open(src, "wb").write(mc.wav_bytes(mc.music_like(RATE, 2, SECONDS), RATE))
+    src = mc.music_wave(o.work, "music600.wav", RATE, SECONDS)
     other_label, other_tree = o.other.split("=", 1)
     builds = [("this", o.tree), (other_label, other_tree)]
     cores = os.cpu_count()

@@ -275,6 +275,16 @@ def to_wine_path(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
+def music_wave(work, name, rate, seconds):
+    """work/name: `seconds` of stereo music-like sound, made once and kept for later runs."""
+    os.makedirs(work, exist_ok=True)
+    path = os.path.join(work, name)
+    if not os.path.exists(path):
+        print("Making %d s of stereo music-like sound ..." % seconds, flush=True)
+        open(path, "wb").write(wav_bytes(music_like(rate, 2, seconds), rate))
+    return path
+
+
 def music_source(work, name, rate, seconds):
     """Writes `seconds` of stereo music-like sound to work/name; returns its path and its decode."""
     os.makedirs(work, exist_ok=True)
