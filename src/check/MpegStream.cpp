@@ -254,7 +254,7 @@ StreamFacts walkStream(vexa::enc::ByteSource& src, uint64_t fileSize, const uint
             throw Failure("is damaged at " + timeText(seconds(facts.frames, facts.first)));
         if (index == 0) facts.info = readInfoFrame(frame.data(), h);
         if (index > 0 || !facts.info.present) {
-            sink.frame(frame.data(), frame.size(), facts.frames);
+            sink.frame(frame.data(), frame.size(), facts.frames, at);
             ++facts.frames;
         }
         ++index;

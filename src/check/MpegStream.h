@@ -56,8 +56,8 @@ struct StreamFacts {
 class FrameSink {
 public:
     virtual ~FrameSink() = default;
-    // Each sound frame in order, counted from 0.
-    virtual void frame(const uint8_t* data, size_t size, uint64_t index) = 0;
+    // Each sound frame in order, counted from 0, with its place in the file.
+    virtual void frame(const uint8_t* data, size_t size, uint64_t index, uint64_t offset) = 0;
 };
 
 // Walks the whole file from `src` (at its first byte): tags where they may be, then frames

@@ -76,47 +76,94 @@ struct WaveSide {
     }
 };
 
-// The encoded file decoded frame by frame as the walk hands the frames on.
-class DecodeSink : public FrameSink {
-public:
-    DecodeSink(int downSample, int analysisRate, int channels, const Header& first)
-        : analysis(analysisRate, channels), decoder_(downSample), first_(first) {}
-    void frame(const uint8_t* data, size_t size, uint64_t index) override {
-        if (index == 0) std::copy(data, data + 4, header_);
-        buf_.clear();
-        if (!decoder_.decode(data, size, buf_))
-            throw Failure("cannot be decoded at " +
-                          timeText(static_cast<double>(index) * first_.base.samples / first_.base.sampleRate));
-        take(index);
+// Where the walk found each sound frame; frames lie back to back.
+struct FramePlaces : FrameSink {
+    std::vector<uint64_t> offset;
+    uint64_t end = 0;
+    uint8_t header[4] = {};  // the first sound frame's header
+    void frame(const uint8_t* data, size_t size, uint64_t index, uint64_t at) override {
+        if (index == 0) std::copy(data, data + 4, header);
+        offset.push_back(at);
+        end = at + size;
     }
-    void finish(uint64_t frames) {
-        if (frames == 0) return;
-        buf_.clear();
-        if (!decoder_.finish(header_, buf_))
-            throw Failure("cannot be decoded at " +
-                          timeText(static_cast<double>(frames) * first_.base.samples / first_.base.sampleRate));
-        take(frames);
-    }
-    void take(uint64_t index) {
-        if (buf_.empty()) return;
-        const size_t ch = static_cast<size_t>(analysis.channels());
-        if (decoder_.channels() != analysis.channels())
-            throw Failure("cannot be decoded at " +
-                          timeText(static_cast<double>(index) * first_.base.samples / first_.base.sampleRate));
-        samples += buf_.size() / ch;
-        analysis.add(buf_.data(), buf_.size() / ch);
-    }
-    BandAnalyzer analysis;
-    uint64_t samples = 0;  // at the decoding rate
-
-private:
-    Decoder decoder_;
-    Header first_;
-    std::vector<float> buf_;
-    uint8_t header_[4] = {};
+    uint64_t count() const { return offset.size(); }
 };
 
-Verdict check(const std::string& outputPath, const std::string& wavePath, Layer layer) {
+// Frames a part decoded apart starts with only to fill the decoder's bit reservoir (at most
+// 511 bytes: six frames at the lowest rates), its overlap and the filters; they are in the
+// part before it too.
+constexpr uint64_t kLeadIn = 12;
+// Below this many frames the file is decoded in one part.
+constexpr uint64_t kSplitFrames = 400;
+
+// Sound frames [from, to) of the file decoded, their sound analysed.
+struct Part {
+    uint64_t from = 0, to = 0;
+    BandAnalyzer analysis;
+    uint64_t samples = 0;     // at the decoding rate, the lead-in not counted
+    bool failed = false;      // then `failure` says where
+    std::string failure;
+    uint64_t failedAt = 0;    // the frame being fed then
+    Part(int analysisRate, int channels) : analysis(analysisRate, channels) {}
+};
+
+double frameTime(uint64_t index, const Header& h) {
+    return static_cast<double>(index) * h.base.samples / h.base.sampleRate;
+}
+
+// Decodes one part. `flush`: the stream was walked to its end, so the last frame is let out
+// (after a damaged frame the walk stopped, and the frames before it are all there is).
+void decodePart(const std::string& path, const FramePlaces& places, const Header& first, int down, bool flush,
+                const std::atomic<bool>& stop, Part& part) {
+    const uint64_t lead = std::min(kLeadIn, part.from), begin = part.from - lead;
+    const size_t ch = static_cast<size_t>(part.analysis.channels());
+    const uint64_t perFrame = static_cast<uint64_t>(first.base.samples >> down);
+    uint64_t warmLeft = lead * perFrame;   // samples of the lead-in still to come out
+    FileSource f(path);
+    if (!f.skip(places.offset[begin])) throw Failure("is damaged at " + timeText(frameTime(begin, first)));
+    auto decoder = std::make_unique<Decoder>(down);
+    std::vector<uint8_t> frame;
+    std::vector<float> out;
+    auto take = [&] {
+        if (out.empty()) return true;
+        if (decoder->channels() != part.analysis.channels()) return false;
+        size_t n = out.size() / ch;
+        const float* s = out.data();
+        const size_t warm = static_cast<size_t>(std::min<uint64_t>(warmLeft, n));
+        part.analysis.warm(s, warm);
+        warmLeft -= warm;
+        s += warm * ch;
+        n -= warm;
+        part.samples += n;
+        part.analysis.add(s, n);
+        return true;
+    };
+    auto fail = [&](uint64_t index) {
+        part.failed = true;
+        part.failedAt = index;
+        part.failure = "cannot be decoded at " + timeText(frameTime(index, first));
+    };
+    for (uint64_t k = begin; k < part.to && !stop; ++k) {
+        const uint64_t next = k + 1 < places.count() ? places.offset[k + 1] : places.end;
+        frame.resize(static_cast<size_t>(next - places.offset[k]));
+        if (f.read(frame.data(), frame.size()) < frame.size())
+            throw Failure("is damaged at " + timeText(frameTime(k, first)));
+        out.clear();
+        const bool decoded = decoder->decode(frame.data(), frame.size(), out);
+        if (k < part.from && !decoded) {
+            // Only the part before this one can judge a lead-in frame: start afresh.
+            decoder = std::make_unique<Decoder>(down);
+            warmLeft = (part.from - k - 1) * perFrame;
+            continue;
+        }
+        if (!decoded || !take()) return fail(k);
+    }
+    if (stop || !flush) return;
+    out.clear();
+    if (!decoder->finish(places.header, out) || !take()) fail(part.to);
+}
+
+Verdict check(const std::string& outputPath, const std::string& wavePath, Layer layer, int partsAsked) {
     Verdict v;
     uint64_t fileSize = 0;
     std::vector<uint8_t> tail;
@@ -133,7 +180,7 @@ Verdict check(const std::string& outputPath, const std::string& wavePath, Layer 
         // No stream to compare: the walk says what is wrong.
         FileSource f(outputPath);
         struct None : FrameSink {
-            void frame(const uint8_t*, size_t, uint64_t) override {}
+            void frame(const uint8_t*, size_t, uint64_t, uint64_t) override {}
         } none;
         walkStream(f, fileSize, tail.data(), tail.size(), layer, none);
         throw Failure("is not MPEG audio");
@@ -153,13 +200,58 @@ Verdict check(const std::string& outputPath, const std::string& wavePath, Layer 
         }
     } join{waveThread, wave.stop};
 
-    std::unique_ptr<DecodeSink> sink;
+    // The walk first: it finds the frames, so the file can be decoded in two parts at once.
+    FramePlaces places;
     StreamFacts facts;
+    std::string walkFailure;
     {
         FileSource f(outputPath);
-        sink = std::make_unique<DecodeSink>(down, analysisRate, channels, h);
-        facts = walkStream(f, fileSize, tail.data(), tail.size(), layer, *sink);
-        sink->finish(facts.frames);
+        try {
+            facts = walkStream(f, fileSize, tail.data(), tail.size(), layer, places);
+        } catch (const Failure& e) {
+            if (places.count() == 0) throw;
+            walkFailure = e.what();  // unless a frame before the damage does not decode
+        }
+    }
+    const uint64_t frames = places.count();
+    // The second part starts on a whole sub-block of the analysis.
+    const uint64_t perFrame = static_cast<uint64_t>(h.base.samples / factor);
+    uint64_t align = 1;
+    while ((align * perFrame) % kSubBlock != 0) ++align;
+    uint64_t split = partsAsked > 1 && frames >= kSplitFrames ? frames / 2 / align * align : frames;
+    std::vector<std::unique_ptr<Part>> parts;
+    for (uint64_t from = 0; from < frames; from = split, split = frames) {
+        parts.push_back(std::make_unique<Part>(analysisRate, channels));
+        parts.back()->from = from;
+        parts.back()->to = split;
+    }
+    const bool flush = walkFailure.empty();
+    std::exception_ptr partError;
+    if (parts.size() == 2) {
+        std::thread second([&] {
+            try {
+                decodePart(outputPath, places, h, down, flush, wave.stop, *parts[1]);
+            } catch (...) {
+                partError = std::current_exception();
+            }
+        });
+        struct JoinPart {
+            std::thread& t;
+            ~JoinPart() { t.join(); }
+        } joinSecond{second};
+        decodePart(outputPath, places, h, down, flush, wave.stop, *parts[0]);
+    } else if (!parts.empty()) {
+        decodePart(outputPath, places, h, down, flush, wave.stop, *parts[0]);
+    }
+    if (partError) std::rethrow_exception(partError);
+    // The earliest fault is the one named.
+    for (const auto& p : parts)
+        if (p->failed) throw Failure(p->failure);
+    if (!walkFailure.empty()) throw Failure(walkFailure);
+    Part& sound = *parts.front();
+    for (size_t i = 1; i < parts.size(); ++i) {
+        sound.analysis.append(parts[i]->analysis);
+        sound.samples += parts[i]->samples;
     }
     waveThread.join();
     if (wave.error) {
@@ -174,7 +266,7 @@ Verdict check(const std::string& outputPath, const std::string& wavePath, Layer 
     lf.sourceFrames = wave.frames;
     lf.sourceRate = wave.rate;
     lf.outputRate = rate;
-    lf.decoded = sink->samples * static_cast<uint64_t>(factor);
+    lf.decoded = sound.samples * static_cast<uint64_t>(factor);
     lf.frameSamples = h.base.samples;
     lf.gapless = facts.info.gapless;
     lf.delay = facts.info.delay;
@@ -185,7 +277,7 @@ Verdict check(const std::string& outputPath, const std::string& wavePath, Layer 
 
     // The decoder's own delay (529 samples) and the encoder's come before the sound.
     const size_t maxLag = static_cast<size_t>((6 * h.base.samples + 1152) / factor);
-    const SoundResult s = compareSound(wave.analysis, sink->analysis, analysisRate, maxLag);
+    const SoundResult s = compareSound(wave.analysis, sound.analysis, analysisRate, maxLag);
     v.soundWorst = s.worst;
     v.passed = s.follows;
     if (!s.follows)
@@ -195,10 +287,10 @@ Verdict check(const std::string& outputPath, const std::string& wavePath, Layer 
 
 } // namespace
 
-Verdict checkOutput(const std::string& outputPath, const std::string& wavePath, Layer layer) {
+Verdict checkOutput(const std::string& outputPath, const std::string& wavePath, Layer layer, int parts) {
     Verdict v;
     try {
-        return check(outputPath, wavePath, layer);
+        return check(outputPath, wavePath, layer, parts);
     } catch (const Failure& f) {
         v.reason = f.what();
     } catch (const vexa::enc::InputError& e) {

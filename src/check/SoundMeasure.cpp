@@ -23,46 +23,100 @@ BandAnalyzer::BandAnalyzer(int rate, int channels) : channels_(channels) {
         const double lo = kBandEdges[b], hi = kBandEdges[b + 1];
         const double f0 = std::sqrt(lo * hi), q = f0 / (hi - lo);
         const double w0 = 2 * kPi * f0 / rate, alpha = std::sin(w0) / (2 * q), a0 = 1 + alpha;
-        stage_[b] = {alpha / a0, -2 * std::cos(w0) / a0, (1 - alpha) / a0};
+        b0_[b] = static_cast<float>(alpha / a0);
+        a1_[b] = static_cast<float>(-2 * std::cos(w0) / a0);
+        a2_[b] = static_cast<float>((1 - alpha) / a0);
     }
-    state_.assign(cells() * 4, 0.0);
+    state_.assign(cells() * 4, 0.0f);
     sum_.assign(cells(), 0.0);
 }
 
-void BandAnalyzer::add(const float* samples, size_t frames) {
+namespace {
+
+// The four bands of one channel side by side in one vector, and for two channels two such
+// chains in flight: the filters' feedback runs through every sample, so independent chains
+// are what keeps the processor busy.
+typedef float Lanes __attribute__((vector_size(16)));
+
+struct Chain {
+    Lanes z0, z1, z2, z3, sum;
+};
+
+inline void step(Chain& c, float sample, Lanes b0, Lanes a1, Lanes a2) {
+    const Lanes x = {sample, sample, sample, sample};
+    // Two cascaded band-pass sections, transposed direct form II (b1 = 0, b2 = -b0).
+    const Lanes y = b0 * x + c.z0;
+    c.z0 = c.z1 - a1 * y;
+    c.z1 = -(b0 * x) - a2 * y;
+    const Lanes y2 = b0 * y + c.z2;
+    c.z2 = c.z3 - a1 * y2;
+    c.z3 = -(b0 * y) - a2 * y2;
+    c.sum += y2 * y2;
+}
+
+} // namespace
+
+void BandAnalyzer::add(const float* samples, size_t frames) { run<true>(samples, frames); }
+
+void BandAnalyzer::warm(const float* samples, size_t frames) { run<false>(samples, frames); }
+
+void BandAnalyzer::append(const BandAnalyzer& next) {
+    energy_.insert(energy_.end(), next.energy_.begin(), next.energy_.end());
+}
+
+template <bool kSum>
+void BandAnalyzer::run(const float* samples, size_t frames) {
     const size_t n = cells(), ch = static_cast<size_t>(channels_);
+    Lanes b0, a1, a2;
+    for (int b = 0; b < kBands; ++b) {
+        b0[b] = b0_[b];
+        a1[b] = a1_[b];
+        a2[b] = a2_[b];
+    }
+    auto load = [&](size_t c) {
+        Chain k;
+        for (int b = 0; b < kBands; ++b) {
+            const float* z = &state_[(c * kBands + static_cast<size_t>(b)) * 4];
+            k.z0[b] = z[0];
+            k.z1[b] = z[1];
+            k.z2[b] = z[2];
+            k.z3[b] = z[3];
+            k.sum[b] = 0;
+        }
+        return k;
+    };
+    auto store = [&](size_t c, const Chain& k) {
+        for (int b = 0; b < kBands; ++b) {
+            float* z = &state_[(c * kBands + static_cast<size_t>(b)) * 4];
+            z[0] = k.z0[b];
+            z[1] = k.z1[b];
+            z[2] = k.z2[b];
+            z[3] = k.z3[b];
+            if (kSum) sum_[c * kBands + static_cast<size_t>(b)] += k.sum[b];
+        }
+    };
     size_t done = 0;
     while (done < frames) {
-        // Up to the end of the sub-block being filled; each channel's four bands run side by
-        // side with their state in registers (two cascaded band-pass sections each,
-        // transposed direct form II).
-        const size_t take = std::min(frames - done, kSubBlock - filled_);
-        column_.resize(take);
-        for (size_t c = 0; c < ch; ++c) {
-            for (size_t i = 0; i < take; ++i) column_[i] = samples[(done + i) * ch + c];
-            // The four bands side by side: four independent chains in flight.
-            double z[kBands][4], sum[kBands] = {0, 0, 0, 0};
-            for (int b = 0; b < kBands; ++b)
-                for (int j = 0; j < 4; ++j) z[b][j] = state_[(c * kBands + static_cast<size_t>(b)) * 4 + static_cast<size_t>(j)];
+        // Up to the end of the sub-block being filled.
+        const size_t take = kSum ? std::min(frames - done, kSubBlock - filled_) : frames - done;
+        const float* x = samples + done * ch;
+        size_t c = 0;
+        for (; c + 2 <= ch; c += 2) {
+            Chain l = load(c), r = load(c + 1);
             for (size_t i = 0; i < take; ++i) {
-                const double x = column_[i];
-                for (int b = 0; b < kBands; ++b) {
-                    const Stage& s = stage_[b];
-                    const double y = s.b0 * x + z[b][0];
-                    z[b][0] = -s.a1 * y + z[b][1];
-                    z[b][1] = -s.b0 * x - s.a2 * y;
-                    const double y2 = s.b0 * y + z[b][2];
-                    z[b][2] = -s.a1 * y2 + z[b][3];
-                    z[b][3] = -s.b0 * y - s.a2 * y2;
-                    sum[b] += y2 * y2;
-                }
+                step(l, x[i * ch + c], b0, a1, a2);
+                step(r, x[i * ch + c + 1], b0, a1, a2);
             }
-            for (int b = 0; b < kBands; ++b) {
-                for (int j = 0; j < 4; ++j) state_[(c * kBands + static_cast<size_t>(b)) * 4 + static_cast<size_t>(j)] = z[b][j];
-                sum_[c * kBands + static_cast<size_t>(b)] += sum[b];
-            }
+            store(c, l);
+            store(c + 1, r);
+        }
+        for (; c < ch; ++c) {
+            Chain k = load(c);
+            for (size_t i = 0; i < take; ++i) step(k, x[i * ch + c], b0, a1, a2);
+            store(c, k);
         }
         done += take;
+        if (!kSum) continue;
         filled_ += take;
         if (filled_ == kSubBlock) {
             for (size_t cell = 0; cell < n; ++cell) energy_.push_back(sum_[cell] / kSubBlock);

@@ -22,6 +22,12 @@ class BandAnalyzer {
 public:
     BandAnalyzer(int rate, int channels);
     void add(const float* samples, size_t frames);
+    // Runs samples through the filters only, as the lead-in of a part of the sound analysed
+    // apart: the filters then hold what they would hold there in one pass.
+    void warm(const float* samples, size_t frames);
+    // Appends the sub-blocks of an analysis of the sound that follows; this one must end on
+    // a whole sub-block.
+    void append(const BandAnalyzer& next);
     int channels() const { return channels_; }
     size_t subBlocks() const { return energy_.size() / cells(); }
     size_t cells() const { return static_cast<size_t>(channels_) * kBands; }
@@ -29,16 +35,14 @@ public:
     double energy(size_t k, size_t cell) const { return energy_[k * cells() + cell]; }
 
 private:
-    struct Stage {
-        double b0, a1, a2;  // band-pass: b1 is 0, b2 is -b0
-    };
+    template <bool kSum>
+    void run(const float* samples, size_t frames);
     int channels_;
-    Stage stage_[kBands];
-    std::vector<double> state_;   // per channel, band and cascaded stage: two values
+    float b0_[kBands], a1_[kBands], a2_[kBands];  // band-pass per band: b1 is 0, b2 is -b0
+    std::vector<float> state_;    // per channel, band and cascaded stage: two values
     std::vector<double> sum_;     // the sub-block being filled
     size_t filled_ = 0;
     std::vector<double> energy_;
-    std::vector<float> column_;   // one channel of the samples being added
 };
 
 // Brings samples at `rate` down to rate / factor for the analysis: a 32-tap windowed-sinc

@@ -72,7 +72,7 @@ Walked walk(const Bytes& file, Layer layer = Layer::III) {
     const size_t tail = std::min<size_t>(file.size(), 160);
     struct Sink : check::FrameSink {
         std::vector<uint64_t> seen;
-        void frame(const uint8_t*, size_t, uint64_t index) override { seen.push_back(index); }
+        void frame(const uint8_t*, size_t, uint64_t index, uint64_t) override { seen.push_back(index); }
     } sink;
     Walked w;
     try {

@@ -94,6 +94,33 @@ TEST(OutputCheck, OtherEncodersOutputsPass) {
     }
 }
 
+// A long file is decoded in two parts at once, the second with a lead-in of frames before it:
+// the parts give what one pass gives, down to the sound measure, where the bit reservoir
+// reaches far back (8 kbit/s) and where frames carry no reservoir at all (Layer II).
+TEST(OutputCheck, TwoPartsMeasureAsOnePass) {
+    const fs::path w = wave("long.wav", 30);
+    struct Case {
+        const char* command;
+        const char* out;
+        Layer layer;
+    } cases[] = {
+        {"lame --quiet -b 128", "long.mp3", Layer::III},
+        {"lame --quiet -b 8 --resample 16 -m m", "long16.mp3", Layer::III},
+        {"lame --quiet -b 32 --resample 48 -t", "long48.mp3", Layer::III},
+        {"twolame --quiet -b 192", "long.mp2", Layer::II},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        const fs::path out = encode(c.command, w, c.out);
+        const check::Verdict one = check::checkOutput(out.string(), w.string(), c.layer, 1);
+        const check::Verdict two = check::checkOutput(out.string(), w.string(), c.layer, 2);
+        EXPECT_TRUE(one.passed) << one.reason;
+        EXPECT_TRUE(two.passed) << two.reason;
+        EXPECT_GT(one.soundWorst, 0.0);
+        EXPECT_NEAR(two.soundWorst, one.soundWorst, 1e-6);
+    }
+}
+
 // A stream of one frame: the decoder gives it only once told the stream goes no further.
 TEST(OutputCheck, AFiveSampleWaveInOneFrame) {
     const fs::path w = wave("five.wav", 5.0 / 44100);
@@ -103,19 +130,20 @@ TEST(OutputCheck, AFiveSampleWaveInOneFrame) {
 }
 
 TEST(OutputCheck, FaultsAreNamed) {
-    const fs::path w = wave("tones.wav", 8);
+    // Long enough to be decoded in two parts: the damage lies in the second.
+    const fs::path w = wave("tones.wav", 20);
     const fs::path good = encode("lame --quiet -b 128", w, "good.mp3");
     std::vector<char> b = bytes(good);
     std::vector<char> cut(b.begin(), b.begin() + static_cast<long>(b.size() * 2 / 3));
     std::vector<char> zeroed = b;
     std::fill(zeroed.begin() + static_cast<long>(b.size() / 2), zeroed.begin() + static_cast<long>(b.size() / 2 + 2000), 0);
-    const fs::path silence = encode("lame --quiet -b 128", wave("silence.wav", 8, true), "silence.mp3");
+    const fs::path silence = encode("lame --quiet -b 128", wave("silence.wav", 20, true), "silence.mp3");
     struct Case {
         fs::path out;
         const char* reason;  // how it begins
     } cases[] = {
-        {write("cut.mp3", cut), "ends 2."},
-        {write("zeroed.mp3", zeroed), "is damaged at 0:0"},
+        {write("cut.mp3", cut), "ends 6."},
+        {write("zeroed.mp3", zeroed), "is damaged at 0:10"},
         {silence, "is silent where the wave is not"},
         {w, "is not MPEG audio"},
         {write("empty.mp3", {}), "is empty"},
