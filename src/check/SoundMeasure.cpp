@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace check {
 
@@ -10,6 +11,9 @@ const double kSoundThreshold = 5.0;
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+
+// Four floats the compiler keeps in one vector register.
+typedef float Lanes __attribute__((vector_size(16)));
 constexpr double kBandEdges[kBands + 1] = {120, 300, 750, 1500, 3000};
 constexpr size_t kBlockSubs = 16;
 constexpr size_t kWindowBlocks = 5;
@@ -36,8 +40,6 @@ namespace {
 // The four bands of one channel side by side in one vector, and for two channels two such
 // chains in flight: the filters' feedback runs through every sample, so independent chains
 // are what keeps the processor busy.
-typedef float Lanes __attribute__((vector_size(16)));
-
 struct Chain {
     Lanes z0, z1, z2, z3, sum;
 };
@@ -150,26 +152,31 @@ void Decimator::run(const float* in, size_t frames, std::vector<float>& out) {
         return;
     }
     const size_t factor = static_cast<size_t>(factor_);
+    Lanes taps[kTaps / 4];
+    std::memcpy(taps, taps_, sizeof taps);
     // Each channel: its history, then this block's samples, in one run.
-    std::vector<float> line(kTaps + frames);
+    line_.resize(kTaps + frames);
     const size_t first = out.size();
     size_t kept = 0;
     for (size_t i = phase_; i < frames; i += factor) ++kept;
     out.resize(first + kept * ch);
     for (size_t c = 0; c < ch; ++c) {
         float* h = &history_[c * kTaps];
-        std::copy(h, h + kTaps, line.begin());
-        for (size_t i = 0; i < frames; ++i) line[kTaps + i] = in[i * ch + c];
+        std::copy(h, h + kTaps, line_.begin());
+        for (size_t i = 0; i < frames; ++i) line_[kTaps + i] = in[i * ch + c];
         size_t k = 0;
         for (size_t i = phase_; i < frames; i += factor, ++k) {
-            // The newest sample is line[kTaps + i].
-            const float* x = &line[i + 1];
-            float acc[4] = {0, 0, 0, 0};  // four running sums, so the loop can be vectorised
-            for (size_t t = 0; t < kTaps; t += 4)
-                for (size_t j = 0; j < 4; ++j) acc[j] += taps_[t + j] * x[t + j];
+            // The newest sample is line_[kTaps + i]; lane j sums taps j, j + 4, ...
+            const float* x = &line_[i + 1];
+            Lanes acc = {0, 0, 0, 0};
+            for (size_t t = 0; t < kTaps / 4; ++t) {
+                Lanes v;
+                std::memcpy(&v, x + 4 * t, sizeof v);
+                acc += taps[t] * v;
+            }
             out[first + k * ch + c] = (acc[0] + acc[1]) + (acc[2] + acc[3]);
         }
-        std::copy(line.end() - kTaps, line.end(), h);
+        std::copy(line_.begin() + static_cast<std::ptrdiff_t>(frames), line_.begin() + static_cast<std::ptrdiff_t>(frames + kTaps), h);
     }
     phase_ = (phase_ + kept * factor) - frames;
 }

@@ -58,6 +58,7 @@ private:
     int channels_, factor_;
     float taps_[kTaps];
     std::vector<float> history_;  // per channel: the last input samples, oldest first
+    std::vector<float> line_;     // one channel: its history, then the block's samples
     size_t phase_ = 0;            // input samples until the next one kept
 };
 
