@@ -90,7 +90,7 @@ struct FramePlaces : FrameSink {
 };
 
 // Frames a part decoded apart starts with only to fill the decoder's bit reservoir (at most
-// 511 bytes: six frames at the lowest rates), its overlap and the filters; they are in the
+// 511 bytes back: seven frames at 8 kbit/s), its overlap and the filters; they are in the
 // part before it too.
 constexpr uint64_t kLeadIn = 12;
 // Below this many frames the file is decoded in one part.
@@ -103,8 +103,8 @@ struct Part {
     uint64_t samples = 0;     // at the decoding rate, the lead-in not counted
     bool failed = false;      // then `failure` says where
     std::string failure;
-    uint64_t failedAt = 0;    // the frame being fed then
-    Part(int analysisRate, int channels) : analysis(analysisRate, channels) {}
+    Part(int analysisRate, int channels, uint64_t first, uint64_t end)
+        : from(first), to(end), analysis(analysisRate, channels) {}
 };
 
 double frameTime(uint64_t index, const Header& h) {
@@ -114,7 +114,8 @@ double frameTime(uint64_t index, const Header& h) {
 // Decodes one part. `flush`: the stream was walked to its end, so the last frame is let out
 // (after a damaged frame the walk stopped, and the frames before it are all there is).
 void decodePart(const std::string& path, const FramePlaces& places, const Header& first, int down, bool flush,
-                const std::atomic<bool>& stop, Part& part) {
+                Part& part) {
+    if (part.from == part.to) return;  // a stream of its Info frame alone
     const uint64_t lead = std::min(kLeadIn, part.from), begin = part.from - lead;
     const size_t ch = static_cast<size_t>(part.analysis.channels());
     const uint64_t perFrame = static_cast<uint64_t>(first.base.samples >> down);
@@ -140,10 +141,9 @@ void decodePart(const std::string& path, const FramePlaces& places, const Header
     };
     auto fail = [&](uint64_t index) {
         part.failed = true;
-        part.failedAt = index;
         part.failure = "cannot be decoded at " + timeText(frameTime(index, first));
     };
-    for (uint64_t k = begin; k < part.to && !stop; ++k) {
+    for (uint64_t k = begin; k < part.to; ++k) {
         const uint64_t next = k + 1 < places.count() ? places.offset[k + 1] : places.end;
         frame.resize(static_cast<size_t>(next - places.offset[k]));
         if (f.read(frame.data(), frame.size()) < frame.size())
@@ -158,7 +158,7 @@ void decodePart(const std::string& path, const FramePlaces& places, const Header
         }
         if (!decoded || !take()) return fail(k);
     }
-    if (stop || !flush) return;
+    if (!flush) return;
     out.clear();
     if (!decoder->finish(places.header, out) || !take()) fail(part.to);
 }
@@ -218,19 +218,16 @@ Verdict check(const std::string& outputPath, const std::string& wavePath, Layer 
     const uint64_t perFrame = static_cast<uint64_t>(h.base.samples / factor);
     uint64_t align = 1;
     while ((align * perFrame) % kSubBlock != 0) ++align;
-    uint64_t split = partsAsked > 1 && frames >= kSplitFrames ? frames / 2 / align * align : frames;
+    const uint64_t split = partsAsked > 1 && frames >= kSplitFrames ? frames / 2 / align * align : frames;
     std::vector<std::unique_ptr<Part>> parts;
-    for (uint64_t from = 0; from < frames; from = split, split = frames) {
-        parts.push_back(std::make_unique<Part>(analysisRate, channels));
-        parts.back()->from = from;
-        parts.back()->to = split;
-    }
+    parts.push_back(std::make_unique<Part>(analysisRate, channels, 0, split));
+    if (split < frames) parts.push_back(std::make_unique<Part>(analysisRate, channels, split, frames));
     const bool flush = walkFailure.empty();
     std::exception_ptr partError;
     if (parts.size() == 2) {
         std::thread second([&] {
             try {
-                decodePart(outputPath, places, h, down, flush, wave.stop, *parts[1]);
+                decodePart(outputPath, places, h, down, flush, *parts[1]);
             } catch (...) {
                 partError = std::current_exception();
             }
@@ -239,9 +236,9 @@ Verdict check(const std::string& outputPath, const std::string& wavePath, Layer 
             std::thread& t;
             ~JoinPart() { t.join(); }
         } joinSecond{second};
-        decodePart(outputPath, places, h, down, flush, wave.stop, *parts[0]);
-    } else if (!parts.empty()) {
-        decodePart(outputPath, places, h, down, flush, wave.stop, *parts[0]);
+        decodePart(outputPath, places, h, down, flush, *parts[0]);
+    } else {
+        decodePart(outputPath, places, h, down, flush, *parts[0]);
     }
     if (partError) std::rethrow_exception(partError);
     // The earliest fault is the one named.

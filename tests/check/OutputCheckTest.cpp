@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "check/MpegStream.h"
 #include "check/OutputCheck.h"
 #include "check/SoundMeasure.h"
 
@@ -135,6 +136,9 @@ TEST(OutputCheck, FaultsAreNamed) {
     const fs::path good = encode("lame --quiet -b 128", w, "good.mp3");
     std::vector<char> b = bytes(good);
     std::vector<char> cut(b.begin(), b.begin() + static_cast<long>(b.size() * 2 / 3));
+    check::Header info;
+    ASSERT_TRUE(check::parseHeader(reinterpret_cast<const uint8_t*>(b.data()), info));
+    std::vector<char> infoOnly(b.begin(), b.begin() + static_cast<long>(info.base.length));
     std::vector<char> zeroed = b;
     std::fill(zeroed.begin() + static_cast<long>(b.size() / 2), zeroed.begin() + static_cast<long>(b.size() / 2 + 2000), 0);
     const fs::path silence = encode("lame --quiet -b 128", wave("silence.wav", 20, true), "silence.mp3");
@@ -144,6 +148,7 @@ TEST(OutputCheck, FaultsAreNamed) {
     } cases[] = {
         {write("cut.mp3", cut), "ends 6."},
         {write("zeroed.mp3", zeroed), "is damaged at 0:10"},
+        {write("info-only.mp3", infoOnly), "holds no sound"},
         {silence, "is silent where the wave is not"},
         {w, "is not MPEG audio"},
         {write("empty.mp3", {}), "is empty"},
