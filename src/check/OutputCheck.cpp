@@ -58,6 +58,9 @@ struct WaveSide {
             vexa::enc::WavReader wav(file);
             frames = wav.frames();
             rate = wav.sampleRate();
+            if (rate > 0)
+                analysis.reserve(static_cast<size_t>(static_cast<double>(frames) * outRate / rate) /
+                                 static_cast<size_t>(factor));
             vexa::enc::ChannelAdapter adapted(wav, channels);
             vexa::enc::RateAdapter resampled(adapted, outRate);
             vexa::enc::SampleStream& s = resampled.stream();
@@ -103,8 +106,11 @@ struct Part {
     uint64_t samples = 0;     // at the decoding rate, the lead-in not counted
     bool failed = false;      // then `failure` says where
     std::string failure;
-    Part(int analysisRate, int channels, uint64_t first, uint64_t end)
-        : from(first), to(end), analysis(analysisRate, channels) {}
+    // `room`: frames of sound the analysis will hold (the first part's takes the others').
+    Part(int analysisRate, int channels, uint64_t first, uint64_t end, uint64_t room)
+        : from(first), to(end), analysis(analysisRate, channels) {
+        analysis.reserve(static_cast<size_t>(room));
+    }
 };
 
 double frameTime(uint64_t index, const Header& h) {
@@ -220,8 +226,9 @@ Verdict check(const std::string& outputPath, const std::string& wavePath, Layer 
     while ((align * perFrame) % kSubBlock != 0) ++align;
     const uint64_t split = partsAsked > 1 && frames >= kSplitFrames ? frames / 2 / align * align : frames;
     std::vector<std::unique_ptr<Part>> parts;
-    parts.push_back(std::make_unique<Part>(analysisRate, channels, 0, split));
-    if (split < frames) parts.push_back(std::make_unique<Part>(analysisRate, channels, split, frames));
+    parts.push_back(std::make_unique<Part>(analysisRate, channels, 0, split, frames * perFrame));
+    if (split < frames)
+        parts.push_back(std::make_unique<Part>(analysisRate, channels, split, frames, (frames - split) * perFrame));
     const bool flush = walkFailure.empty();
     std::exception_ptr partError;
     if (parts.size() == 2) {

@@ -62,6 +62,8 @@ void BandAnalyzer::add(const float* samples, size_t frames) { run<true>(samples,
 
 void BandAnalyzer::warm(const float* samples, size_t frames) { run<false>(samples, frames); }
 
+void BandAnalyzer::reserve(size_t frames) { energy_.reserve((frames / kSubBlock + 1) * cells()); }
+
 void BandAnalyzer::append(const BandAnalyzer& next) {
     energy_.insert(energy_.end(), next.energy_.begin(), next.energy_.end());
 }
@@ -183,19 +185,24 @@ void Decimator::run(const float* in, size_t frames, std::vector<float>& out) {
 
 namespace {
 
-// Block energies in dB, for every block start (in sub-blocks) that is a whole block.
+// Block energies in dB, for the block starts (in sub-blocks) at multiples of `step` that
+// begin a whole block: each worked out once, as the search for the delay asks for them many
+// times.
 struct Blocks {
-    std::vector<double> prefix;  // per sub-block boundary and cell: the running sum
-    size_t cells, subs;
-    Blocks(const BandAnalyzer& a) : cells(a.cells()), subs(a.subBlocks()) {
-        prefix.assign((subs + 1) * cells, 0.0);
-        for (size_t k = 0; k < subs; ++k)
-            for (size_t c = 0; c < cells; ++c) prefix[(k + 1) * cells + c] = prefix[k * cells + c] + a.energy(k, c);
+    std::vector<double> dbs;  // per start and cell
+    size_t cells, subs, step;
+    Blocks(const BandAnalyzer& a, size_t everyStep) : cells(a.cells()), subs(a.subBlocks()), step(everyStep) {
+        if (subs < kBlockSubs) return;
+        const size_t starts = (subs - kBlockSubs) / step + 1;
+        dbs.resize(starts * cells);
+        for (size_t i = 0; i < starts; ++i)
+            for (size_t c = 0; c < cells; ++c) {
+                double e = 0;
+                for (size_t k = i * step; k < i * step + kBlockSubs; ++k) e += a.energy(k, c);
+                dbs[i * cells + c] = 10 * std::log10(e / kBlockSubs + 1e-20);
+            }
     }
-    double db(size_t startSub, size_t cell) const {
-        const double e = (prefix[(startSub + kBlockSubs) * cells + cell] - prefix[startSub * cells + cell]) / kBlockSubs;
-        return 10 * std::log10(e + 1e-20);
-    }
+    const double* db(size_t startSub) const { return &dbs[startSub / step * cells]; }
 };
 
 struct BlockScore {
@@ -206,12 +213,8 @@ struct BlockScore {
 BlockScore scoreBlock(const Blocks& w, const Blocks& o, size_t wStart, size_t oStart) {
     const size_t n = w.cells;
     double ref = -1e9;
-    double sdb[16], odb[16];
-    for (size_t c = 0; c < n; ++c) {
-        sdb[c] = w.db(wStart, c);
-        odb[c] = o.db(oStart, c);
-        ref = std::max(ref, sdb[c]);
-    }
+    const double *sdb = w.db(wStart), *odb = o.db(oStart);
+    for (size_t c = 0; c < n; ++c) ref = std::max(ref, sdb[c]);
     const double floor = std::max(ref - kRange, kQuiet);
     BlockScore s{0, 0};
     double loudest = floor;
@@ -229,8 +232,9 @@ BlockScore scoreBlock(const Blocks& w, const Blocks& o, size_t wStart, size_t oS
 
 SoundResult compareSound(const BandAnalyzer& wave, const BandAnalyzer& output, int analysisRate, size_t maxLag) {
     SoundResult r;
-    if (wave.cells() != output.cells() || wave.cells() > 16) return r;
-    const Blocks w(wave), o(output);
+    if (wave.cells() != output.cells()) return r;
+    // The wave's blocks start on whole blocks, the output's at every sub-block (its delay).
+    const Blocks w(wave, kBlockSubs), o(output, 1);
     if (w.subs < kBlockSubs) return r;
     const size_t lags = maxLag / kSubBlock + 1;
     // The output's delay: the one that fits best over the whole file.

@@ -22,6 +22,8 @@ class BandAnalyzer {
 public:
     BandAnalyzer(int rate, int channels);
     void add(const float* samples, size_t frames);
+    // Room for about this many frames to come, so the sub-blocks are not moved as they grow.
+    void reserve(size_t frames);
     // Runs samples through the filters only, as the lead-in of a part of the sound analysed
     // apart: the filters then hold what they would hold there in one pass.
     void warm(const float* samples, size_t frames);
