@@ -231,20 +231,22 @@ Verdict check(const std::string& outputPath, const std::string& wavePath, Layer 
         parts.push_back(std::make_unique<Part>(analysisRate, channels, split, frames, (frames - split) * perFrame));
     const bool flush = walkFailure.empty();
     std::exception_ptr partError;
-    if (parts.size() == 2) {
-        std::thread second([&] {
+    std::thread second;
+    if (parts.size() == 2)
+        second = std::thread([&] {
             try {
                 decodePart(outputPath, places, h, down, flush, *parts[1]);
             } catch (...) {
                 partError = std::current_exception();
             }
         });
+    {
         struct JoinPart {
             std::thread& t;
-            ~JoinPart() { t.join(); }
+            ~JoinPart() {
+                if (t.joinable()) t.join();
+            }
         } joinSecond{second};
-        decodePart(outputPath, places, h, down, flush, *parts[0]);
-    } else {
         decodePart(outputPath, places, h, down, flush, *parts[0]);
     }
     if (partError) std::rethrow_exception(partError);
