@@ -32,6 +32,7 @@ FormLook boxLook() {
     l.back = clBlack;
     l.font = font("Chicago", -21, true, clWindowText);
     l.appIcon = true;
+    l.windowsAtFirstShow = true;   // made hidden at start-up, shown later if ever
     return l;
 }
 

@@ -22,6 +22,7 @@ forms::FormLook chooserLook() {
     l.back = forms::clBlack;
     l.font.color = forms::clWindowText;
     l.appIcon = false;
+    l.windowsAtFirstShow = true;   // made hidden at start-up, shown later if ever
     return l;
 }
 

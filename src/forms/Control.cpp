@@ -191,7 +191,7 @@ void Control::attach(HWND h, bool ownClass) {
 }
 
 void Control::detach() {
-    if (!hwnd_) return;
+    if (!HasWindow()) return;
     SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
     if (!ownClass_) {
         // Only put the class's procedure back if ours is still the one in front.
@@ -204,7 +204,7 @@ void Control::detach() {
 Control::~Control() {
     // Fixed teardown: stop dispatching to this object, unsubclass while the handle is
     // valid, then destroy the window.
-    HWND h = hwnd_;
+    HWND h = hwnd_.made();
     detach();
     // Detached, the window's last messages no longer reach us: count it gone here.
     if (h && DestroyWindow(h)) noteHeld(Held::Window, -1);
@@ -216,7 +216,7 @@ Control::~Control() {
 }
 
 void Control::create(Control* parent, const char* cls, DWORD style, DWORD exStyle, const Look& look,
-                     bool ownClass) {
+                     bool ownClass, std::function<void()> then) {
     parent_ = parent;
     tab_ = look.tab;
     font_ = look.font ? *look.font : (parent ? parent->font_ : FontSpec{});
@@ -227,14 +227,37 @@ void Control::create(Control* parent, const char* cls, DWORD style, DWORD exStyl
     if (!look.enabled) style |= WS_DISABLED;
     if (look.tab >= 0) style |= WS_TABSTOP;
     static int nextId = 1000;
-    HWND h = CreateWindowExA(exStyle, cls, look.caption.c_str(), style, look.at.left, look.at.top,
-                             look.at.width, look.at.height, parent ? parent->hwnd_ : nullptr,
-                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(nextId++)),
-                             GetModuleHandleA(nullptr), this);
-    if (!h) throw Exception(std::string("Cannot create a window of class ") + cls);
-    if (!ownClass) attach(h, false);
-    SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(fontHandle(font_)), FALSE);
+    const int id = nextId++;
+    pendingWindow_ = [this, cls, style, exStyle, at = look.at, caption = look.caption, ownClass, id,
+                      then = std::move(then)] {
+        HWND h = CreateWindowExA(exStyle, cls, caption.c_str(), style, at.left, at.top, at.width, at.height,
+                                 parent_ ? static_cast<HWND>(parent_->hwnd_) : nullptr,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), this);
+        if (!h) throw Exception(std::string("Cannot create a window of class ") + cls);
+        if (!ownClass) attach(h, false);
+        SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(fontHandle(font_)), FALSE);
+        if (then) then();
+    };
+    Form* form = OwnerForm();
+    if (!form || form->HasWindow()) needWindow();
     if (parent) parent->children_.push_back(this);
+}
+
+void Control::needWindow() {
+    if (HasWindow() || !pendingWindow_) return;
+    Form* form = OwnerForm();
+    if (form && form != this && !form->HasWindow()) {
+        form->needWindow();   // the form makes its own and all of its controls' windows
+        return;
+    }
+    auto make = std::move(pendingWindow_);
+    pendingWindow_ = nullptr;
+    make();
+}
+
+WindowHandle::operator HWND() const {
+    if (!h_ && owner_) owner_->needWindow();
+    return h_;
 }
 
 LRESULT Control::defaultProc(UINT msg, WPARAM wp, LPARAM lp) {
@@ -414,12 +437,12 @@ void Control::SetTabStop(bool on) {
 void Control::SetFont(const FontSpec& f) {
     font_ = f;
     text_ = f.color;
-    SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(fontHandle(font_)), TRUE);
+    if (HasWindow()) SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(fontHandle(font_)), TRUE);
 }
 
 void Control::SetTextColor(Color c) {
     text_ = c;
-    InvalidateRect(hwnd_, nullptr, TRUE);
+    if (HasWindow()) InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
 Color Control::BackColor() const {
@@ -429,7 +452,7 @@ Color Control::BackColor() const {
 
 void Control::SetBackColor(Color c) {
     back_ = c;
-    InvalidateRect(hwnd_, nullptr, TRUE);
+    if (HasWindow()) InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
 } // namespace forms

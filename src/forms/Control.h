@@ -104,12 +104,29 @@ struct Look {
 
 class Form;
 class PopupMenu;
+class Control;
+
+// A control's window handle. The windows of a form that waits for its first showing
+// (FormLook::windowsAtFirstShow) are made when one of them is first needed: reading the
+// handle makes them.
+class WindowHandle {
+public:
+    explicit WindowHandle(Control* owner) : owner_(owner) {}
+    operator HWND() const;
+    HWND made() const { return h_; }          // the handle, or nullptr; makes nothing
+    WindowHandle& operator=(HWND h) { h_ = h; return *this; }
+private:
+    Control* owner_;
+    HWND h_ = nullptr;
+};
 
 class Control : public Component {
 public:
     ~Control() override;
 
     HWND Handle() const { return hwnd_; }
+    // True once the control's window is made (a waiting form's are not, until needed).
+    bool HasWindow() const { return hwnd_.made() != nullptr; }
     Control* Parent() const { return parent_; }
     Form* OwnerForm();                // the form this control lies on (itself for a form)
 
@@ -155,9 +172,13 @@ public:
 protected:
     Control() = default;
     // Creates the window. cls: a system class (subclassed) or one of ours (ownClass true:
-    // the class's procedure already routes to wndProc()).
+    // the class's procedure already routes to wndProc()). then: what the control does to
+    // its new window (items, sizes), run right after it is made. On a form that waits for
+    // its first showing, both wait until the window is needed.
     void create(Control* parent, const char* cls, DWORD style, DWORD exStyle, const Look& look,
-                bool ownClass = false);
+                bool ownClass = false, std::function<void()> then = nullptr);
+    // Makes the window now if it waits (with its form's, in their order).
+    void needWindow();
     // Messages of this control's own window; default: the class's procedure.
     virtual LRESULT wndProc(UINT msg, WPARAM wp, LPARAM lp);
     LRESULT defaultProc(UINT msg, WPARAM wp, LPARAM lp);
@@ -181,8 +202,10 @@ protected:
     friend LRESULT CALLBACK ownClassProc(HWND, UINT, WPARAM, LPARAM);
     friend LRESULT CALLBACK subclassProc(HWND, UINT, WPARAM, LPARAM);
     friend class Form;
+    friend class WindowHandle;
 
-    HWND hwnd_ = nullptr;
+    WindowHandle hwnd_{this};
+    std::function<void()> pendingWindow_;   // how to make the window, while it waits
     Control* parent_ = nullptr;
     std::vector<Control*> children_;
     bool ownClass_ = false;

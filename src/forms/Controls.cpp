@@ -11,9 +11,10 @@ namespace forms {
 // ---------------------------------------------------------------- Label
 
 Label::Label(Control& parent, const Look& look, const LabelOptions& opt) : opt_(opt) {
-    create(&parent, ownWindowClass("VexaLabel"), 0, 0, look, true);
-    SetTabStop(false);
-    if (opt_.autoSize) fitToText();
+    create(&parent, ownWindowClass("VexaLabel"), 0, 0, look, true, [this] {
+        SetTabStop(false);
+        if (opt_.autoSize) fitToText();
+    });
 }
 
 void Label::SetCaption(const std::string& text) {
@@ -23,6 +24,7 @@ void Label::SetCaption(const std::string& text) {
 }
 
 void Label::fitToText() {
+    if (!HasWindow()) return;   // sized when its window is made
     HDC dc = GetDC(hwnd_);
     if (!dc) return;
     noteHeld(Held::DeviceContext, 1);
@@ -101,8 +103,9 @@ void Label::MouseUp(UINT, int, int) {}
 // ---------------------------------------------------------------- GroupBox
 
 GroupBox::GroupBox(Control& parent, const Look& look) {
-    create(&parent, ownWindowClass("VexaGroupBox"), WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, look, true);
-    SetTabStop(false);   // its place in the tab order leads into its controls; it takes no focus
+    // Its place in the tab order leads into its controls; it takes no focus.
+    create(&parent, ownWindowClass("VexaGroupBox"), WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, look, true,
+           [this] { SetTabStop(false); });
 }
 
 void GroupBox::paint(HDC dc) {
@@ -198,14 +201,16 @@ ListBox::ListBox(Control& parent, const Look& look, const ListOptions& opt) : op
     build(parent, look, 0);
 }
 
-void ListBox::build(Control& parent, const Look& look, DWORD extraStyle) {
+void ListBox::build(Control& parent, const Look& look, DWORD extraStyle, std::function<void()> then) {
     DWORD style = LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | extraStyle;
     if (opt_.multiSelect) style |= LBS_EXTENDEDSEL;
     if (opt_.sorted) style |= LBS_SORT;
     if (opt_.drawnText) style |= LBS_OWNERDRAWFIXED | LBS_HASSTRINGS;
-    create(&parent, "LISTBOX", style, WS_EX_CLIENTEDGE, look);
-    if (opt_.itemHeight > 0) SendMessageA(hwnd_, LB_SETITEMHEIGHT, 0, opt_.itemHeight);
-    for (const auto& s : opt_.items) Add(s);
+    create(&parent, "LISTBOX", style, WS_EX_CLIENTEDGE, look, false, [this, then = std::move(then)] {
+        if (opt_.itemHeight > 0) SendMessageA(hwnd_, LB_SETITEMHEIGHT, 0, opt_.itemHeight);
+        for (const auto& s : opt_.items) Add(s);
+        if (then) then();
+    });
 }
 
 int ListBox::Count() const {
@@ -327,18 +332,21 @@ ComboBox::ComboBox(Control& parent, const Look& look, const ComboOptions& opt) {
     build(parent, look, opt, 0);
 }
 
-void ComboBox::build(Control& parent, const Look& look, const ComboOptions& opt, DWORD extraStyle) {
+void ComboBox::build(Control& parent, const Look& look, const ComboOptions& opt, DWORD extraStyle,
+                     std::function<void()> then) {
     DWORD style = WS_VSCROLL | CBS_HASSTRINGS | CBS_AUTOHSCROLL | extraStyle;
     style |= opt.dropDownList ? CBS_DROPDOWNLIST : CBS_DROPDOWN;
     Look l = look;
     int closedHeight = look.at.height;
     l.at.height = closedHeight + opt.dropDownHeight;
-    create(&parent, "COMBOBOX", style, 0, l);
     // The closed box takes the height of the table: the selection field is the rest
     // after the border.
-    int field = opt.itemHeight > 0 ? opt.itemHeight : closedHeight - 6;
-    if (field > 0) SendMessageA(hwnd_, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
-    for (const auto& s : opt.items) Add(s);
+    const int field = opt.itemHeight > 0 ? opt.itemHeight : closedHeight - 6;
+    create(&parent, "COMBOBOX", style, 0, l, false, [this, field, items = opt.items, then = std::move(then)] {
+        if (field > 0) SendMessageA(hwnd_, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
+        for (const auto& s : items) Add(s);
+        if (then) then();
+    });
 }
 
 int ComboBox::Count() const { return static_cast<int>(SendMessageA(hwnd_, CB_GETCOUNT, 0, 0)); }

@@ -95,7 +95,8 @@ public:
     Notify OnDblClick;
 protected:
     ListBox(const ListOptions& opt) : opt_(opt) {}
-    void build(Control& parent, const Look& look, DWORD extraStyle);
+    // then: as in create(); runs after the items are in.
+    void build(Control& parent, const Look& look, DWORD extraStyle, std::function<void()> then = nullptr);
     bool reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
     void drawItem(const DRAWITEMSTRUCT& d);
     ListOptions opt_;
@@ -121,7 +122,8 @@ public:
     Notify OnChange;      // the user chose another item
 protected:
     ComboBox() = default;
-    void build(Control& parent, const Look& look, const ComboOptions& opt, DWORD extraStyle);
+    void build(Control& parent, const Look& look, const ComboOptions& opt, DWORD extraStyle,
+               std::function<void()> then = nullptr);
     bool reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 };
 

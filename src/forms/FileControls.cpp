@@ -118,10 +118,9 @@ void ListDirect::append(const std::vector<std::string>& items) const {
 TDriveComboBox::TDriveComboBox(Control& parent, const Look& look) {
     ComboOptions opt;
     opt.dropDownList = true;
-    build(parent, look, opt, 0);
     const std::string cwd = currentDirectory();
     drive_ = cwd.empty() ? 0 : LowerDriveLetter(cwd[0]);
-    Refresh();
+    build(parent, look, opt, 0, [this] { Refresh(); });
     // The report when its window is made: once, at the form's first showing.
     if (Form* f = OwnerForm()) f->AtFirstShow([this] { dispatch(OnChange, this); });
 }
@@ -189,9 +188,10 @@ ListOptions dirListOptions(int itemHeight) {
 
 TDirectoryListBox::TDirectoryListBox(Control& parent, const Look& look, int itemHeight)
     : ListBox(dirListOptions(itemHeight)) {
-    build(parent, look, LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY);
-    SendMessageA(hwnd_, LB_SETITEMHEIGHT, 0, itemHeight);
-    open(currentDirectory(), true);
+    build(parent, look, LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY, [this, itemHeight, cwd = currentDirectory()] {
+        SendMessageA(hwnd_, LB_SETITEMHEIGHT, 0, itemHeight);
+        open(cwd, true);
+    });
 }
 
 char TDirectoryListBox::Drive() const {

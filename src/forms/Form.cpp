@@ -75,11 +75,24 @@ Form::Form(const FormLook& look, Form* owner) : owner_(owner) {
     back_ = look.back;
     tab_ = -1;
     styleFor(look, style_, exStyle_);
+    pendingWindow_ = [this, look] {
+        makeWindow(look);
+        makeChildWindows(*this);
+        if (loaded_) {
+            applyTabOrder(*this);
+            resumeDrops();
+        }
+    };
+    if (!look.windowsAtFirstShow) needWindow();
+    app().formCreated(this);
+}
+
+void Form::makeWindow(const FormLook& look) {
     RECT r{0, 0, look.at.width, look.at.height};
     AdjustWindowRectEx(&r, style_, FALSE, exStyle_);
     HWND h = CreateWindowExA(exStyle_, ownWindowClass("VexaForm", CS_DBLCLKS), look.caption.c_str(), style_,
                              look.at.left, look.at.top, r.right - r.left, r.bottom - r.top,
-                             owner ? owner->Handle() : nullptr, nullptr, GetModuleHandleA(nullptr), this);
+                             owner_ ? owner_->Handle() : nullptr, nullptr, GetModuleHandleA(nullptr), this);
     if (!h) throw Exception("Cannot create the window \"" + look.caption + "\"");
     if (look.appIcon) {
         if (HICON big = programIcon(GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)))
@@ -87,7 +100,15 @@ Form::Form(const FormLook& look, Form* owner) : owner_(owner) {
         if (HICON small = programIcon(GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON)))
             SendMessageA(h, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
     }
-    app().formCreated(this);
+}
+
+// In the order they were created: a container before the controls on it.
+void Form::makeChildWindows(Control& container) {
+    const std::vector<Control*> children = container.Children();
+    for (Control* c : children) {
+        c->needWindow();
+        makeChildWindows(*c);
+    }
 }
 
 Form::~Form() {
@@ -194,8 +215,11 @@ int Form::ShowModal() {
 }
 
 void Form::Loaded(const Notify& onCreate) {
-    applyTabOrder(*this);
-    resumeDrops();
+    loaded_ = true;
+    if (HasWindow()) {
+        applyTabOrder(*this);
+        resumeDrops();
+    }
     dispatch(onCreate, this);
 }
 

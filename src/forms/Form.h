@@ -39,6 +39,10 @@ struct FormLook {
     Color back = clBtnFace;
     FontSpec font;
     bool appIcon = true;         // shows the program's icon MAINICON
+    // The form's window and its controls' are made when it is first shown (or anything
+    // first needs one of them), not when it is created: for forms made early and shown
+    // late, or never.
+    bool windowsAtFirstShow = false;
 };
 
 class MainMenu;
@@ -103,6 +107,8 @@ protected:
 private:
     friend class Application;
     friend class LongCommand;
+    void makeWindow(const FormLook& look);
+    static void makeChildWindows(Control& container);
     void applyTabOrder(Control& container);
     void runFirstShow();
     // Drops (FormDrops.cpp): taken through OnDropFiles, refused for a long command's length.
@@ -114,6 +120,7 @@ private:
     bool modal_ = false;
     int modalResult_ = mrNone;
     bool shownOnce_ = false;
+    bool loaded_ = false;
     std::vector<std::function<void()>> firstShow_;
     DWORD style_ = 0, exStyle_ = 0;
     bool hasMenu_ = false;

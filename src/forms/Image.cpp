@@ -12,7 +12,7 @@ void Image::SetIcon(HICON icon, int width, int height) {
     icon_ = icon;
     iconWidth_ = width;
     iconHeight_ = height;
-    InvalidateRect(hwnd_, nullptr, TRUE);
+    if (HasWindow()) InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
 LRESULT Image::wndProc(UINT msg, WPARAM wp, LPARAM lp) {

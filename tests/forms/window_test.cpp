@@ -585,6 +585,59 @@ TEST_F(FormsTest, TabOrderFollowsTheTabColumn) {
     EXPECT_EQ(cycle, want);
 }
 
+// A form whose windows wait for its first showing is the same form once shown: the same
+// sizes, items, fonts and tab order as one made at once; nothing of it exists before.
+TEST_F(FormsTest, WindowsMadeAtFirstShowMatchWindowsMadeAtOnce) {
+    struct LaterForm : Form {
+        ListBox first;
+        GroupBox box;
+        ComboBox second;
+        Label label;
+        int created = 0;
+        explicit LaterForm(bool later)
+            : Form([&] { FormLook l = plainLook(later ? "made later" : "made at once"); l.windowsAtFirstShow = later; return l; }()),
+              first(*this, {.at = {0, 0, 50, 60}, .tab = 1}, {.items = {"one", "two"}}),
+              box(*this, {.at = {120, 0, 120, 100}, .caption = "B ", .tab = 0}),
+              second(box, {.at = {8, 16, 90, 21}, .tab = 0}, {.items = {"x", "y", "z"}}),
+              label(*this, {.at = {0, 120, 10, 10}, .caption = "A label sized to its longer text",
+                            .font = FontSpec{.name = "Courier New", .height = -12, .bold = true}}, {.autoSize = true}) {
+            first.SetFont(FontSpec{.name = "Courier New", .height = -16, .bold = true});
+            Loaded([this](Component*) { ++created; });
+        }
+        std::vector<HWND> tabCycle() {
+            std::vector<HWND> cycle;
+            HWND h = GetNextDlgTabItem(Handle(), nullptr, FALSE);
+            for (int i = 0; i < 3 && h; ++i) {
+                cycle.push_back(h);
+                h = GetNextDlgTabItem(Handle(), h, FALSE);
+            }
+            return cycle;
+        }
+    };
+    LaterForm now(false), later(true);
+    // Created, its creation handler run, and not one window of it made.
+    EXPECT_EQ(later.created, 1);
+    EXPECT_EQ(FindWindowA(nullptr, "made later"), nullptr);
+    for (Control* c : std::initializer_list<Control*>{&later, &later.first, &later.box, &later.second, &later.label})
+        EXPECT_FALSE(c->HasWindow());
+    EXPECT_EQ(later.label.Caption(), "A label sized to its longer text");  // reading makes them
+    EXPECT_TRUE(later.HasWindow() && later.label.HasWindow() && later.second.HasWindow());
+    EXPECT_EQ(FindWindowA(nullptr, "made later"), later.Handle());
+    EXPECT_EQ(GetParent(later.second.Handle()), later.box.Handle());
+    now.Show();
+    later.Show();
+    EXPECT_EQ(later.created, 1);
+    EXPECT_EQ(later.label.Width(), now.label.Width());
+    EXPECT_EQ(later.label.Height(), now.label.Height());
+    EXPECT_GT(later.label.Width(), 150);   // sized to its text, not left at its designed 10
+    EXPECT_EQ(later.first.Count(), 2);
+    EXPECT_EQ(later.second.Count(), 3);
+    EXPECT_EQ(later.second.Height(), now.second.Height());
+    EXPECT_EQ(SendMessageA(later.first.Handle(), WM_GETFONT, 0, 0), SendMessageA(now.first.Handle(), WM_GETFONT, 0, 0));
+    EXPECT_NE(SendMessageA(later.first.Handle(), WM_GETFONT, 0, 0), SendMessageA(later.second.Handle(), WM_GETFONT, 0, 0));
+    EXPECT_EQ(later.tabCycle(), (std::vector<HWND>{later.second.Handle(), later.first.Handle(), later.second.Handle()}));
+}
+
 TEST_F(FormsTest, ClipboardRoundTrip) {
     ClipboardSetText("mailto:someone@example.org");
     EXPECT_EQ(ClipboardText(), "mailto:someone@example.org");
