@@ -36,6 +36,7 @@ FormLook mainLook() {
     l.maximize = false;
     l.back = clBlack;
     l.font = windowFont();
+    l.windowsAtFirstShow = true;
     return l;
 }
 

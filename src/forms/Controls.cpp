@@ -144,8 +144,7 @@ LRESULT GroupBox::wndProc(UINT msg, WPARAM wp, LPARAM lp) {
 // ---------------------------------------------------------------- RadioButton
 
 RadioButton::RadioButton(Control& parent, const Look& look, const RadioOptions& opt) {
-    create(&parent, "BUTTON", BS_RADIOBUTTON, 0, look);
-    setState(opt.checked);
+    create(&parent, "BUTTON", BS_RADIOBUTTON, 0, look, false, [this, on = opt.checked] { setState(on); });
 }
 
 bool RadioButton::Checked() const {
@@ -386,8 +385,9 @@ bool ComboBox::reflect(UINT msg, WPARAM wp, LPARAM, LRESULT& result) {
 // ---------------------------------------------------------------- StaticText
 
 StaticText::StaticText(Control& parent, const Look& look, const StaticTextOptions& opt) {
-    create(&parent, "STATIC", SS_OWNERDRAW | (opt.sunken ? SS_SUNKEN : 0), 0, look);
-    SetTabStop(false);   // static text has a place in the tab order but takes no focus
+    // Static text has a place in the tab order but takes no focus.
+    create(&parent, "STATIC", SS_OWNERDRAW | (opt.sunken ? SS_SUNKEN : 0), 0, look, false,
+           [this] { SetTabStop(false); });
 }
 
 bool StaticText::reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {

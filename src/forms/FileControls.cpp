@@ -331,9 +331,8 @@ ListOptions fileListOptions(int itemHeight) {
 
 TFileListBox::TFileListBox(Control& parent, const Look& look, const std::string& mask, int itemHeight)
     : ListBox(fileListOptions(itemHeight)), mask_(mask) {
-    build(parent, look, LBS_NOTIFY);
     directory_ = NormalizeDirectory(currentDirectory());
-    read();
+    build(parent, look, LBS_NOTIFY, [this] { read(); });
     // At the form's first showing it reads its directory and reports that as a change.
     if (Form* f = OwnerForm()) f->AtFirstShow([this] { guarded([this] { Update(); }); });
 }
@@ -417,8 +416,7 @@ TFilterComboBox::TFilterComboBox(Control& parent, const Look& look, const std::s
         opt.items.push_back(e.description);
         masks_.push_back(e.mask);
     }
-    build(parent, look, opt, 0);
-    SetItemIndex(masks_.empty() ? -1 : 0);
+    build(parent, look, opt, 0, [this] { SetItemIndex(masks_.empty() ? -1 : 0); });
 }
 
 std::string TFilterComboBox::Mask() const {

@@ -77,23 +77,22 @@ Form::Form(const FormLook& look, Form* owner) : owner_(owner) {
     styleFor(look, style_, exStyle_);
     pendingWindow_ = [this, look] {
         makeWindow(look);
-        makeChildWindows(*this);
-        if (loaded_) {
-            applyTabOrder(*this);
-            resumeDrops();
-        }
+        makeChildWindows(*this);   // in tab order: nothing to reorder afterwards
+        if (loaded_) resumeDrops();
     };
     if (!look.windowsAtFirstShow) needWindow();
     app().formCreated(this);
 }
 
 void Form::makeWindow(const FormLook& look) {
+    HMENU menu = pendingMenu_ ? pendingMenu_->build() : nullptr;
     RECT r{0, 0, look.at.width, look.at.height};
-    AdjustWindowRectEx(&r, style_, FALSE, exStyle_);
+    AdjustWindowRectEx(&r, style_, menu != nullptr, exStyle_);
     HWND h = CreateWindowExA(exStyle_, ownWindowClass("VexaForm", CS_DBLCLKS), look.caption.c_str(), style_,
                              look.at.left, look.at.top, r.right - r.left, r.bottom - r.top,
-                             owner_ ? owner_->Handle() : nullptr, nullptr, GetModuleHandleA(nullptr), this);
+                             owner_ ? owner_->Handle() : nullptr, menu, GetModuleHandleA(nullptr), this);
     if (!h) throw Exception("Cannot create the window \"" + look.caption + "\"");
+    if (menu) keepClientSize(look.at.width, look.at.height);
     if (look.appIcon) {
         if (HICON big = programIcon(GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)))
             SendMessageA(h, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
@@ -102,10 +101,10 @@ void Form::makeWindow(const FormLook& look) {
     }
 }
 
-// In the order they were created: a container before the controls on it.
+// A container before the controls on it, each in its tab order: a new window goes
+// after its siblings, so the windows' order is the tab order.
 void Form::makeChildWindows(Control& container) {
-    const std::vector<Control*> children = container.Children();
-    for (Control* c : children) {
+    for (Control* c : tabOrdered(container)) {
         c->needWindow();
         makeChildWindows(*c);
     }
@@ -128,15 +127,23 @@ void Form::CenterOnScreen() {
 }
 
 void Form::SetMenu(MainMenu& menu) {
+    hasMenu_ = true;
+    if (!HasWindow() && pendingWindow_) {
+        pendingMenu_ = &menu;   // the window is made with it
+        return;
+    }
     int cw = ClientWidth(), ch = ClientHeight();
     ::SetMenu(hwnd_, menu.build());
-    hasMenu_ = true;
     // Keep the client area exact: the bar takes its height from the outer window.
     RECT r{0, 0, cw, ch};
     AdjustWindowRectEx(&r, style_, TRUE, exStyle_);
     SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    // A bar that wraps takes more: correct by what is missing.
+    keepClientSize(cw, ch);
+}
+
+// A bar that wraps takes more than one line: correct the outer size by what is missing.
+void Form::keepClientSize(int cw, int ch) {
     int dw = cw - ClientWidth(), dh = ch - ClientHeight();
     if (dw || dh)
         SetWindowPos(hwnd_, nullptr, 0, 0, Width() + dw, Height() + dh,
@@ -223,15 +230,20 @@ void Form::Loaded(const Notify& onCreate) {
     dispatch(onCreate, this);
 }
 
-void Form::applyTabOrder(Control& container) {
+// The controls on a container by their place in its tab order; those without one last.
+std::vector<Control*> Form::tabOrdered(Control& container) {
     std::vector<Control*> order = container.Children();
     std::stable_sort(order.begin(), order.end(), [](Control* a, Control* b) {
         int ta = a->TabOrder() < 0 ? 1 << 30 : a->TabOrder();
         int tb = b->TabOrder() < 0 ? 1 << 30 : b->TabOrder();
         return ta < tb;
     });
+    return order;
+}
+
+void Form::applyTabOrder(Control& container) {
     HWND after = HWND_TOP;
-    for (Control* c : order) {
+    for (Control* c : tabOrdered(container)) {
         SetWindowPos(c->Handle(), after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         after = c->Handle();
         if (!c->Children().empty()) applyTabOrder(*c);

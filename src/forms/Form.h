@@ -39,9 +39,10 @@ struct FormLook {
     Color back = clBtnFace;
     FontSpec font;
     bool appIcon = true;         // shows the program's icon MAINICON
-    // The form's window and its controls' are made when it is first shown (or anything
-    // first needs one of them), not when it is created: for forms made early and shown
-    // late, or never.
+    // The form's window and its controls' are made when it is first shown, or when
+    // anything first needs one of them, not one by one as they are created: a form made
+    // early and shown late (or never) costs nothing meanwhile, and the windows are made
+    // at once with the menu and in tab order, with nothing to move or reorder after.
     bool windowsAtFirstShow = false;
 };
 
@@ -108,6 +109,8 @@ private:
     friend class Application;
     friend class LongCommand;
     void makeWindow(const FormLook& look);
+    void keepClientSize(int clientWidth, int clientHeight);
+    static std::vector<Control*> tabOrdered(Control& container);
     static void makeChildWindows(Control& container);
     void applyTabOrder(Control& container);
     void runFirstShow();
@@ -121,6 +124,7 @@ private:
     int modalResult_ = mrNone;
     bool shownOnce_ = false;
     bool loaded_ = false;
+    MainMenu* pendingMenu_ = nullptr;   // set before the window is made: made with it
     std::vector<std::function<void()>> firstShow_;
     DWORD style_ = 0, exStyle_ = 0;
     bool hasMenu_ = false;

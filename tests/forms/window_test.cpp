@@ -459,15 +459,19 @@ TEST_F(FormsTest, FailedCreationHandlerIsReportedAndTheFormStays) {
 // ------------------------------------------------------------ forms
 
 TEST_F(FormsTest, ClientAreaIsExactWithAndWithoutMenu) {
-    for (bool withMenu : {false, true}) {
-        Form f(plainLook("size", 706, 514));
+    for (bool withMenu : {false, true})
+    for (bool later : {false, true}) {
+        FormLook look = plainLook("size", 706, 514);
+        look.windowsAtFirstShow = later;
+        Form f(look);
         MainMenu m;
         MenuItem file("&File"), quit("E&xit");
         file.Add(quit);
         m.Add(file);
         if (withMenu) f.SetMenu(m);
-        EXPECT_EQ(f.ClientWidth(), 706) << withMenu;
-        EXPECT_EQ(f.ClientHeight(), 514) << withMenu;
+        EXPECT_EQ(f.ClientWidth(), 706) << withMenu << later;
+        EXPECT_EQ(f.ClientHeight(), 514) << withMenu << later;
+        EXPECT_EQ(GetMenu(f.Handle()) != nullptr, withMenu);
         LONG style = GetWindowLongA(f.Handle(), GWL_STYLE);
         EXPECT_TRUE(style & WS_MINIMIZEBOX);
         EXPECT_FALSE(style & WS_MAXIMIZEBOX);
