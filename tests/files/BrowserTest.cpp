@@ -434,6 +434,9 @@ struct ChooserScript {
             ADD_FAILURE() << "no chooser shown";
             return;
         }
+        // Owned by the hidden start-up instance, whose window is made when first needed.
+        EXPECT_EQ(GetWindow(h, GW_OWNER), choosedir->Handle());
+        EXPECT_FALSE(IsWindowVisible(choosedir->Handle()));
         auto script = std::move(pending());
         pending() = nullptr;
         script(*c);
