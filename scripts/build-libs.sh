@@ -26,7 +26,12 @@ src_root=$VEXA_BUILD/deps-src
 licences() { bash "$VEXA_ROOT/scripts/library-licences.sh" "$prefix" "$src_root"; }
 lame_patch=$VEXA_ROOT/scripts/patches/lame-stretch.patch
 lame_stamp=$prefix/.lame-stretch-$(sha256sum <"$lame_patch" | cut -c1-16)
-[ -f "$stamp" ] && [ -f "$lame_stamp" ] && [ -f "$prefix/lib/libmpg123.a" ] && { licences; exit 0; }
+# mpg123 without shlwapi among the program's imports (its path functions found at first use).
+mpg123_patch=$VEXA_ROOT/scripts/patches/mpg123-lazy-shlwapi.patch
+mpg123_lib=$prefix/lib/libmpg123.a
+mpg123_stamp=$prefix/.mpg123-$(sha256sum <"$mpg123_patch" | cut -c1-16)
+[ -f "$mpg123_stamp" ] || rm -f "$mpg123_lib"
+[ -f "$stamp" ] && [ -f "$lame_stamp" ] && [ -f "$mpg123_lib" ] && { licences; exit 0; }
 [ -f "$stamp" ] || rm -rf "$prefix"
 
 apt_root=$VEXA_BUILD/apt
@@ -160,16 +165,21 @@ if [ ! -f "$prefix/lib/libsoxr.a" ]; then
     -DWITH_LSR_BINDINGS=OFF -DWITH_VR32=OFF
 fi
 
-if [ ! -f "$prefix/lib/libmpg123.a" ]; then
+if [ ! -f "$mpg123_lib" ]; then
   # The decoder of the output check (in vexa.exe): the library alone, no output modules.
   echo "build-libs: building libmpg123 for $triple" >&2
-  mpg123_src=$(fetch mpg123)
+  mpg123_src=$(bash "$VEXA_ROOT/scripts/patched-source.sh" "$src_root" mpg123 "$mpg123_patch") || {
+    fetch mpg123 >/dev/null
+    mpg123_src=$(bash "$VEXA_ROOT/scripts/patched-source.sh" "$src_root" mpg123 "$mpg123_patch")
+  }
   cpu=x86-64; [ "${triple%%-*}" = i686 ] && cpu=x86
   b=$(build_one "$mpg123_src" mpg123 --with-cpu=$cpu --disable-modules --with-audio=dummy \
       --with-default-audio=dummy --disable-network)
   make -C "$b" -j"$jobs" src/libmpg123/libmpg123.la >"$b/make.log" 2>&1 || { tail -30 "$b/make.log" >&2; exit 1; }
   mkdir -p "$prefix/lib" "$prefix/include"
   cp "$b/src/libmpg123/.libs/libmpg123.a" "$prefix/lib/"
+  rm -f "$prefix"/.mpg123-*
+  touch "$mpg123_stamp"
   cp "$b/src/libmpg123/mpg123.h" "$mpg123_src/src/libmpg123/fmt123.h" "$prefix/include/"
 fi
 

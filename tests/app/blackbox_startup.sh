@@ -60,11 +60,13 @@ else
 fi
 # Start-up loads neither the shell nor the multimedia library: each comes at its first use
 # (a drop, a link, the Recycle Bin; a preview), which the drop, About box, encoding and
-# preview tests make.
+# preview tests make. Nor the shell's path functions (shlwapi), which the decoder of the
+# output check would only need to open a file by name, which it never does.
 modules=$(run_auto wait "$caption" 5000 : modules)
 check "the main window shown; libraries loaded at its start (kernel32 among them)" yes \
   "$(grep -qx kernel32.dll <<<"$modules" && echo yes)"
-check "neither shell32 nor winmm loaded at start-up" "" "$(grep -x -e shell32.dll -e winmm.dll <<<"$modules" | paste -sd ' ')"
+check "neither shell32, winmm nor shlwapi loaded at start-up" "" \
+  "$(grep -xi -e shell32.dll -e winmm.dll -e shlwapi.dll <<<"$modules" | paste -sd ' ')"
 run_auto wait "$caption" 5000 : close-box : gone 10000 >/dev/null
 wait_exit
 check "closed by the close box: exit code" 0 $?
