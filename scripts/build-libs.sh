@@ -5,6 +5,8 @@
 # and one of the same stamp gets the libraries it lacks (libmpg123 came later).
 # LAME gets scripts/patches/lame-stretch.patch (Layer III coded in stretches on every core);
 # its own stamp names a hash of the patch, so a changed patch rebuilds LAME from a fresh source.
+# libmpg123 gets scripts/patches/mpg123-lazy-shlwapi.patch (no shlwapi at the program's start),
+# with a stamp of the same kind.
 # Each library's licence files and source package version go to <prefix>/licenses
 # (scripts/library-licences.sh), for the setup program.
 # 32-bit code is built with SSE2 floating point (every x86 processor since 2003; Windows 8

@@ -44,7 +44,7 @@ deps_lic=$VEXA_BUILD/deps/$triple/licenses
 cp -r "$deps_lic/." "$lic/"
 crlf "$VEXA_ROOT/dist/licenses-README.txt" >"$lic/README.txt"
 crlf "$VEXA_ROOT/LICENSE" >"$lic/VexaEncoder/LICENSE.txt"
-cp "$VEXA_ROOT/scripts/patches/lame-stretch.patch" "$lic/"
+cp "$VEXA_ROOT/scripts/patches/lame-stretch.patch" "$VEXA_ROOT/scripts/patches/mpg123-lazy-shlwapi.patch" "$lic/"
 {
   echo
   echo "Compiler runtime linked into every program (Debian source package, version):"

@@ -44,7 +44,7 @@ unzip -q "$zip" -d "$work/zip"
 stage=$work/zip/VexaEncoder-$version
 shipped=$(files_under "$stage")
 for f in vexa.exe Bladeenc.exe MP3.DAT README.txt licenses/README.txt licenses/VERSIONS.txt \
-    licenses/VexaEncoder/LICENSE.txt licenses/lame-stretch.patch; do
+    licenses/VexaEncoder/LICENSE.txt licenses/lame-stretch.patch licenses/mpg123-lazy-shlwapi.patch; do
   check "zip holds $f" yes "$(echo "$shipped" | grep -qxF "$f" && echo yes || echo no)"
 done
 # The programs as built, stripped: compared with their timestamps set alike.
