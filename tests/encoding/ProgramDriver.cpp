@@ -90,8 +90,28 @@ HWND waitForWindow(DWORD pid, const std::function<bool(HWND)>& want, int pollMs,
     return nullptr;
 }
 
+namespace {
+
+// A visible top-level dialog of the process. Asks for dialog-class windows alone: looking
+// at every top-level window costs several wineserver calls each, and the benchmarks poll
+// this every 2 ms while the batch they time runs beside them.
+HWND waitForDialog(DWORD pid, int pollMs, DWORD timeoutMs) {
+    const DWORD end = GetTickCount() + timeoutMs;
+    do {
+        for (HWND h = nullptr; (h = FindWindowExW(nullptr, h, reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(32770)), nullptr)) != nullptr;) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(h, &owner);
+            if (owner == pid && IsWindowVisible(h)) return h;
+        }
+        Sleep(pollMs);
+    } while (static_cast<LONG>(end - GetTickCount()) > 0);
+    return nullptr;
+}
+
+} // namespace
+
 MessageBoxSeen answerMessageBox(DWORD pid, int pollMs, DWORD timeoutMs) {
-    HWND box = waitForWindow(pid, [](HWND h) { return className(h) == "#32770"; }, pollMs, timeoutMs);
+    HWND box = waitForDialog(pid, pollMs, timeoutMs);
     if (!box) return {"(none)", ""};
     MessageBoxSeen seen{text(box), ""};
     // The box's text control; a quick poll may see the box before it is filled.
