@@ -49,8 +49,11 @@ bool once(const std::string& program, Sample& out) {
     }
     HWND window = nullptr;
     for (;;) {
+        // Only the windows of the program's own thread: a walk over every window on the
+        // desktop costs several wineserver calls a window, every millisecond, and the
+        // starting program waits behind them for its own calls.
         Seek s{pi.dwProcessId, nullptr};
-        EnumWindows(findVisible, reinterpret_cast<LPARAM>(&s));
+        EnumThreadWindows(pi.dwThreadId, findVisible, reinterpret_cast<LPARAM>(&s));
         // The window shows before its first paint; the thread answers a sent message
         // only once it is back in its loop, after the first UpdateWindow.
         DWORD_PTR r;

@@ -9,6 +9,7 @@
 #include "encoding/OutputCheckRun.h"
 #include "encoding/RecycleBin.h"
 #include "encoding/status.h"
+#include "forms/SystemLibraries.h"
 
 using namespace forms;
 
@@ -81,6 +82,9 @@ void TInstalize::EncodeClick(Component*) {
         plan.bitrateText = Bits.Item(Bits.ItemIndex());
     }
     plan.count = files2.Count();
+    // The first wave goes to the bin right after its check, on the batch's way: the shell
+    // (about 40 ms under Wine) loads meanwhile, beside the first encoder.
+    if (plan.deleteWaves) forms::PreloadSystemLibrary(forms::kShellLibrary);
 
     MainWindowHost host(*this);
     std::vector<encoding::KeptWave> kept;

@@ -9,7 +9,7 @@ namespace forms {
 
 namespace {
 
-constexpr const char* kShell = "SHELL32.DLL";
+constexpr const char* kShell = kShellLibrary;
 constexpr const char* kMultimedia = "WINMM.DLL";
 
 // The system's function of that type, looked up at its first call.
@@ -18,12 +18,7 @@ F bound(const char* library, const char* function) {
     return reinterpret_cast<F>(reinterpret_cast<void*>(SystemFunction(library, function)));
 }
 
-} // namespace
-
-HMODULE SystemLibrary(const char* name) {
-    static std::map<std::string, HMODULE> loaded;
-    auto it = loaded.find(name);
-    if (it != loaded.end()) return it->second;
+HMODULE loadFromSystemDirectory(const char* name) {
     HMODULE module = LoadLibraryExA(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
     if (!module && GetLastError() == ERROR_INVALID_PARAMETER) {
         // A system without that flag (Windows 7 before its 2011 update): the full path.
@@ -31,6 +26,26 @@ HMODULE SystemLibrary(const char* name) {
         const UINT n = GetSystemDirectoryA(dir, MAX_PATH);
         if (n > 0 && n < MAX_PATH) module = LoadLibraryA((std::string(dir) + "\\" + name).c_str());
     }
+    return module;
+}
+
+DWORD WINAPI preload(LPVOID name) {
+    // Never freed: the first use finds it loaded and keeps it for the program's life.
+    loadFromSystemDirectory(static_cast<const char*>(name));
+    return 0;
+}
+
+} // namespace
+
+void PreloadSystemLibrary(const char* name) {
+    if (HANDLE t = CreateThread(nullptr, 0, preload, const_cast<char*>(name), 0, nullptr)) CloseHandle(t);
+}
+
+HMODULE SystemLibrary(const char* name) {
+    static std::map<std::string, HMODULE> loaded;
+    auto it = loaded.find(name);
+    if (it != loaded.end()) return it->second;
+    HMODULE module = loadFromSystemDirectory(name);
     if (!module)
         throw Exception("Cannot load the system library " + std::string(name) + " (error " +
                         std::to_string(GetLastError()) + ")");

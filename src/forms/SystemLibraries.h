@@ -17,6 +17,11 @@ namespace forms {
 HMODULE SystemLibrary(const char* name);
 // A function of it.
 FARPROC SystemFunction(const char* library, const char* function);
+// Starts loading the library on a thread of its own, for a use that will come while this
+// thread is busy (the Recycle Bin at the end of a batch). Says nothing when it fails: the
+// use itself reports it.
+void PreloadSystemLibrary(const char* name);
+constexpr const char* kShellLibrary = "SHELL32.DLL";
 
 // Shell. Accepting drops only marks the window (WS_EX_ACCEPTFILES), as the shell itself
 // does: it needs no library; reading a drop does.
