@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <psapi.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -164,13 +165,14 @@ protected:
 
     // Starts the program with the waves listed and presses Encode; returns when the
     // first encoder runs.
-    void start(const std::vector<std::string>& waves, const char* mode = "Stereo") {
+    void start(const std::vector<std::string>& waves, const char* mode = "Stereo", const char* fate = "Keep the file") {
         for (const std::string& w : waves) fake::writeFile(dir / w, "wave " + w);
         p = std::make_unique<Program>();
         ASSERT_NE(p->main(), nullptr) << "the main window did not come up";
         iniAtStart = fake::readFile(fake::winDir() + "KORVEX.INI");
         ASSERT_TRUE(p->choose("Low (quick)"));
         ASSERT_TRUE(p->choose(mode));
+        ASSERT_TRUE(p->choose(fate));
         for (const std::string& w : waves) ASSERT_TRUE(p->addEntry(dir.path(), w));
         ASSERT_TRUE(p->setOutputDir(dir.path()));
         ASSERT_TRUE(p->pressEncode());
@@ -251,6 +253,48 @@ TEST_F(HeldBatch, WhileAnEncoderRunsTheWindowsRepaintAndAnswerOtherPrograms) {
     EXPECT_TRUE(fake::exists(dir / "b.mp3"));
     PostMessageA(p->main(), WM_CLOSE, 0, 0);
     EXPECT_EQ(p->exitCode(), 0);
+}
+
+bool loaded(DWORD pid, const char* library) {
+    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
+    if (!process) return false;
+    HMODULE modules[1024];
+    DWORD bytes = 0;
+    bool found = false;
+    if (EnumProcessModules(process, modules, sizeof modules, &bytes))
+        for (DWORD i = 0; i < bytes / sizeof(HMODULE) && !found; ++i) {
+            char name[MAX_PATH];
+            found = GetModuleBaseNameA(process, modules[i], name, sizeof name) && lstrcmpiA(name, library) == 0;
+        }
+    CloseHandle(process);
+    return found;
+}
+
+// The first wave's move to the bin must not wait for the shell to load: a "Delete wave"
+// batch has it loaded while its first encoder still runs; "Keep the file" never needs it.
+TEST_F(HeldBatch, TheShellIsLoadedBesideTheFirstEncoderOnlyWhenWavesGoToTheBin) {
+    for (const char* fate : {"Keep the file", "Delete wave"}) {
+        SCOPED_TRACE(fate);
+        DeleteFileA((dir / "go").c_str());
+        ASSERT_NO_FATAL_FAILURE(start({"a.wav"}, "Stereo", fate));
+        const bool deleting = std::string(fate) == "Delete wave";
+        if (deleting) {
+            EXPECT_TRUE(waitUntil([&] { return loaded(p->pid(), "shell32.dll"); }, 20000));
+        } else {
+            Sleep(500);   // room for a load that should not happen
+            EXPECT_FALSE(loaded(p->pid(), "shell32.dll"));
+        }
+        EXPECT_EQ(encoderRuns(), 1u) << "the encoder was still held";
+        release();
+        // The stand-in writes no MPEG audio: the check keeps the wave.
+        const drive::MessageBoxSeen box = drive::answerMessageBox(p->pid());
+        EXPECT_EQ(box.text.rfind(deleting ? "These waves were kept" : "All done !!", 0), 0u) << box.text;
+        EXPECT_TRUE(fake::exists(dir / "a.wav"));
+        PostMessageA(p->main(), WM_CLOSE, 0, 0);
+        EXPECT_EQ(p->exitCode(), 0);
+        DeleteFileA((dir / "log.txt").c_str());
+        DeleteFileA((dir / "a.mp3").c_str());
+    }
 }
 
 // Every way of asking the main window to close during a batch: the batch goes on to its
