@@ -103,6 +103,12 @@ fetch() { # package -> prints the unpacked source directory
   fi
   echo "${d%/}"
 }
+patched() { # package patch -> prints a patched copy of its source, fetching the source first if need be
+  bash "$VEXA_ROOT/scripts/patched-source.sh" "$src_root" "$1" "$2" || {
+    fetch "$1" >/dev/null
+    bash "$VEXA_ROOT/scripts/patched-source.sh" "$src_root" "$1" "$2"
+  }
+}
 
 jobs=2
 
@@ -118,10 +124,7 @@ build_one() { # srcdir name configure-args... ; builds out of tree (CFLAGS: ${op
 if [ ! -f "$lame_stamp" ]; then
   echo "build-libs: building libmp3lame for $triple" >&2
   rm -f "$prefix"/.lame-stretch-*
-  lame_src=$(bash "$VEXA_ROOT/scripts/patched-source.sh" "$src_root" lame "$lame_patch") || {
-    fetch lame >/dev/null
-    lame_src=$(bash "$VEXA_ROOT/scripts/patched-source.sh" "$src_root" lame "$lame_patch")
-  }
+  lame_src=$(patched lame "$lame_patch")
   # LAME's own configure chooses these for gcc, but only when no CFLAGS are given; -O2 alone
   # coded 12-15 % slower at the same SNR.
   b=$(opt_flags="-O3 -fomit-frame-pointer -ffast-math" build_one "$lame_src" lame --disable-frontend --disable-decoder --disable-gtktest)
@@ -170,10 +173,7 @@ fi
 if [ ! -f "$mpg123_lib" ]; then
   # The decoder of the output check (in vexa.exe): the library alone, no output modules.
   echo "build-libs: building libmpg123 for $triple" >&2
-  mpg123_src=$(bash "$VEXA_ROOT/scripts/patched-source.sh" "$src_root" mpg123 "$mpg123_patch") || {
-    fetch mpg123 >/dev/null
-    mpg123_src=$(bash "$VEXA_ROOT/scripts/patched-source.sh" "$src_root" mpg123 "$mpg123_patch")
-  }
+  mpg123_src=$(patched mpg123 "$mpg123_patch")
   cpu=x86-64; [ "${triple%%-*}" = i686 ] && cpu=x86
   b=$(build_one "$mpg123_src" mpg123 --with-cpu=$cpu --disable-modules --with-audio=dummy \
       --with-default-audio=dummy --disable-network)

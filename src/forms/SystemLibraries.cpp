@@ -9,7 +9,6 @@ namespace forms {
 
 namespace {
 
-constexpr const char* kShell = kShellLibrary;
 constexpr const char* kMultimedia = "WINMM.DLL";
 
 // The system's function of that type, looked up at its first call.
@@ -65,7 +64,7 @@ void DragAcceptFiles(HWND window, BOOL accept) {
 }
 
 UINT DragQueryFileW(HDROP drop, UINT index, LPWSTR file, UINT size) {
-    static const auto call = bound<UINT(WINAPI*)(HDROP, UINT, LPWSTR, UINT)>(kShell, "DragQueryFileW");
+    static const auto call = bound<UINT(WINAPI*)(HDROP, UINT, LPWSTR, UINT)>(kShellLibrary, "DragQueryFileW");
     return call(drop, index, file, size);
 }
 
@@ -73,7 +72,7 @@ void DragFinish(HDROP drop) noexcept {
     // Called from destructors: without the shell the drop stays unfreed, and reading it has
     // already reported why.
     try {
-        static const auto call = bound<void(WINAPI*)(HDROP)>(kShell, "DragFinish");
+        static const auto call = bound<void(WINAPI*)(HDROP)>(kShellLibrary, "DragFinish");
         call(drop);
     } catch (const std::exception&) {
     }
@@ -81,12 +80,12 @@ void DragFinish(HDROP drop) noexcept {
 
 HINSTANCE ShellExecuteA(HWND parent, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, INT show) {
     static const auto call =
-        bound<HINSTANCE(WINAPI*)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT)>(kShell, "ShellExecuteA");
+        bound<HINSTANCE(WINAPI*)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT)>(kShellLibrary, "ShellExecuteA");
     return call(parent, verb, file, parameters, directory, show);
 }
 
 int SHFileOperationW(LPSHFILEOPSTRUCTW operation) {
-    static const auto call = bound<int(WINAPI*)(LPSHFILEOPSTRUCTW)>(kShell, "SHFileOperationW");
+    static const auto call = bound<int(WINAPI*)(LPSHFILEOPSTRUCTW)>(kShellLibrary, "SHFileOperationW");
     return call(operation);
 }
 

@@ -79,36 +79,42 @@ HWND listIn(HWND main, const char* group) {
     return g ? findChild(g, [](HWND h) { return className(h) == "ListBox"; }) : nullptr;
 }
 
-HWND waitForWindow(DWORD pid, const std::function<bool(HWND)>& want, int pollMs, DWORD timeoutMs) {
+namespace {
+
+// What `look` finds, asked every `pollMs` for up to `timeoutMs`; nullptr when nothing came.
+HWND pollFor(const std::function<HWND()>& look, int pollMs, DWORD timeoutMs) {
     const DWORD end = GetTickCount() + timeoutMs;
     do {
-        TopSearch ctx{pid, &want, nullptr};
-        EnumWindows(topVisit, reinterpret_cast<LPARAM>(&ctx));
-        if (ctx.found) return ctx.found;
+        if (HWND h = look()) return h;
         Sleep(pollMs);
     } while (static_cast<LONG>(end - GetTickCount()) > 0);
     return nullptr;
 }
-
-namespace {
 
 // A visible top-level dialog of the process. Asks for dialog-class windows alone: looking
 // at every top-level window costs several wineserver calls each, and the benchmarks poll
 // this every 2 ms while the batch they time runs beside them.
 HWND waitForDialog(DWORD pid, int pollMs, DWORD timeoutMs) {
-    const DWORD end = GetTickCount() + timeoutMs;
-    do {
-        for (HWND h = nullptr; (h = FindWindowExW(nullptr, h, reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(32770)), nullptr)) != nullptr;) {
+    const auto dialogClass = reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(32770));
+    return pollFor([&]() -> HWND {
+        for (HWND h = nullptr; (h = FindWindowExW(nullptr, h, dialogClass, nullptr)) != nullptr;) {
             DWORD owner = 0;
             GetWindowThreadProcessId(h, &owner);
             if (owner == pid && IsWindowVisible(h)) return h;
         }
-        Sleep(pollMs);
-    } while (static_cast<LONG>(end - GetTickCount()) > 0);
-    return nullptr;
+        return nullptr;
+    }, pollMs, timeoutMs);
 }
 
 } // namespace
+
+HWND waitForWindow(DWORD pid, const std::function<bool(HWND)>& want, int pollMs, DWORD timeoutMs) {
+    return pollFor([&] {
+        TopSearch ctx{pid, &want, nullptr};
+        EnumWindows(topVisit, reinterpret_cast<LPARAM>(&ctx));
+        return ctx.found;
+    }, pollMs, timeoutMs);
+}
 
 MessageBoxSeen answerMessageBox(DWORD pid, int pollMs, DWORD timeoutMs) {
     HWND box = waitForDialog(pid, pollMs, timeoutMs);
