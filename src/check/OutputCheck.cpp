@@ -1,21 +1,18 @@
 #include "OutputCheck.h"
 
 #include <algorithm>
-#include <atomic>
 #include <exception>
 #include <memory>
 #include <thread>
 #include <vector>
 
-#include "ChannelAdapter.h"
 #include "Decoder.h"
 #include "Failure.h"
 #include "Job.h"
 #include "LengthRule.h"
 #include "MpegStream.h"
-#include "Resampler.h"
 #include "SoundMeasure.h"
-#include "WavReader.h"
+#include "WaveReadBack.h"
 
 namespace check {
 
@@ -25,9 +22,6 @@ namespace {
 
 using vexa::enc::ByteSource;
 using vexa::enc::FileSource;
-
-// mpg123's synthesis at half or quarter rate keeps the analysis rate between 11 and 16 kHz.
-int downSampleFor(int rate) { return rate >= 32000 ? (rate == 32000 ? 1 : 2) : (rate == 16000 ? 0 : 1); }
 
 // The file's first header, found the way the walk finds it; false when there is none.
 bool firstHeader(const std::string& path, Header& h) {
@@ -42,42 +36,6 @@ bool firstHeader(const std::string& path, Header& h) {
         return got >= 4 && parseHeader(head, h);
     }
 }
-
-// The wave read back through the encoders' own reader, channel adapter and resampler.
-struct WaveSide {
-    BandAnalyzer analysis;
-    uint64_t frames = 0;
-    int rate = 0;
-    std::exception_ptr error;
-    std::atomic<bool> stop{false};
-    WaveSide(int analysisRate, int channels) : analysis(analysisRate, channels) {}
-
-    void run(const std::string& path, int outRate, int channels, int factor) {
-        try {
-            FileSource file(path);
-            vexa::enc::WavReader wav(file);
-            frames = wav.frames();
-            rate = wav.sampleRate();
-            if (rate > 0)
-                analysis.reserve(static_cast<size_t>(static_cast<double>(frames) * outRate / rate) /
-                                 static_cast<size_t>(factor));
-            vexa::enc::ChannelAdapter adapted(wav, channels);
-            vexa::enc::RateAdapter resampled(adapted, outRate);
-            vexa::enc::SampleStream& s = resampled.stream();
-            Decimator down(outRate, channels, factor);
-            std::vector<float> in(8192 * static_cast<size_t>(channels)), out;
-            for (;;) {
-                const size_t n = s.read(in.data(), 8192);
-                if (n == 0 || stop) break;
-                out.clear();
-                down.run(in.data(), n, out);
-                analysis.add(out.data(), out.size() / static_cast<size_t>(channels));
-            }
-        } catch (...) {
-            error = std::current_exception();
-        }
-    }
-};
 
 // Where the walk found each sound frame; frames lie back to back.
 struct FramePlaces : FrameSink {
@@ -169,7 +127,8 @@ void decodePart(const std::string& path, const FramePlaces& places, const Header
     if (!decoder->finish(places.header, out) || !take()) fail(part.to);
 }
 
-Verdict check(const std::string& outputPath, const std::string& wavePath, Layer layer, int partsAsked) {
+Verdict check(const std::string& outputPath, const std::string& wavePath, Layer layer, int partsAsked,
+              WaveReadBack* ahead) {
     Verdict v;
     uint64_t fileSize = 0;
     std::vector<uint8_t> tail;
@@ -194,17 +153,19 @@ Verdict check(const std::string& outputPath, const std::string& wavePath, Layer 
     const int rate = h.base.sampleRate, channels = h.channels();
     const int down = downSampleFor(rate), factor = 1 << down, analysisRate = rate / factor;
 
-    WaveSide wave(analysisRate, channels);
-    std::thread waveThread([&] { wave.run(wavePath, rate, channels, factor); });
-    // A failed walk stops the reading of the wave.
-    struct Join {
-        std::thread& t;
-        std::atomic<bool>& stop;
-        ~Join() {
-            stop = true;
-            if (t.joinable()) t.join();
-        }
-    } join{waveThread, wave.stop};
+    // The wave read ahead serves when the file came out as expected; else it is read now,
+    // beside the walk and the decoding.
+    const Shape shape{rate, channels};
+    std::unique_ptr<WaveReadBack> own;
+    WaveReadBack* wave = ahead;
+    if (wave) {
+        wave->finish();
+        if (wave->path() != wavePath || !(wave->shape() == shape)) wave = nullptr;
+    }
+    if (!wave) {
+        own = std::make_unique<WaveReadBack>(wavePath, [shape](const vexa::enc::WavFormat&) { return shape; });
+        wave = own.get();
+    }
 
     // The walk first: it finds the frames, so the file can be decoded in two parts at once.
     FramePlaces places;
@@ -259,18 +220,18 @@ Verdict check(const std::string& outputPath, const std::string& wavePath, Layer 
         sound.analysis.append(parts[i]->analysis);
         sound.samples += parts[i]->samples;
     }
-    waveThread.join();
-    if (wave.error) {
+    wave->finish();
+    if (wave->error()) {
         try {
-            std::rethrow_exception(wave.error);
+            std::rethrow_exception(wave->error());
         } catch (const std::exception& e) {
             throw Failure("could not be compared: the wave cannot be read back (" + std::string(e.what()) + ")");
         }
     }
 
     LengthFacts lf;
-    lf.sourceFrames = wave.frames;
-    lf.sourceRate = wave.rate;
+    lf.sourceFrames = wave->frames();
+    lf.sourceRate = wave->rate();
     lf.outputRate = rate;
     lf.decoded = sound.samples * static_cast<uint64_t>(factor);
     lf.frameSamples = h.base.samples;
@@ -283,7 +244,7 @@ Verdict check(const std::string& outputPath, const std::string& wavePath, Layer 
 
     // The decoder's own delay (529 samples) and the encoder's come before the sound.
     const size_t maxLag = static_cast<size_t>((6 * h.base.samples + 1152) / factor);
-    const SoundResult s = compareSound(wave.analysis, sound.analysis, analysisRate, maxLag);
+    const SoundResult s = compareSound(wave->analysis(), sound.analysis, analysisRate, maxLag);
     v.soundWorst = s.worst;
     v.passed = s.follows;
     if (!s.follows)
@@ -293,10 +254,20 @@ Verdict check(const std::string& outputPath, const std::string& wavePath, Layer 
 
 } // namespace
 
-Verdict checkOutput(const std::string& outputPath, const std::string& wavePath, Layer layer, int parts) {
+std::unique_ptr<WaveReadBack> readWaveAhead(const std::string& wavePath, Layer layer, bool mono, bool high) {
+    return std::make_unique<WaveReadBack>(wavePath, [layer, mono, high](const vexa::enc::WavFormat& f) {
+        Shape s;
+        s.rate = layer == Layer::III ? vexa::enc::layer3OutputRate(f.sampleRate) : vexa::enc::layer12OutputRate(f.sampleRate);
+        s.channels = mono || (high && f.channels == 1) ? 1 : 2;
+        return s;
+    });
+}
+
+Verdict checkOutput(const std::string& outputPath, const std::string& wavePath, Layer layer, int parts,
+                    WaveReadBack* ahead) {
     Verdict v;
     try {
-        return check(outputPath, wavePath, layer, parts);
+        return check(outputPath, wavePath, layer, parts, ahead);
     } catch (const Failure& f) {
         v.reason = f.what();
     } catch (const vexa::enc::InputError& e) {

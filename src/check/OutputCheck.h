@@ -1,10 +1,13 @@
 // The check an encoded file must pass before its wave may go: its frames, that it
 // decodes, its length and its sound against the wave's. Win32-free; the wave is read back
-// on a thread of its own while the file is decoded, a long one in two parts at once.
+// on a thread of its own, ahead while the encoder runs or else while the file is decoded, a
+// long one in two parts at once.
 #pragma once
+#include <memory>
 #include <string>
 
 #include "RateTables.h"
+#include "WaveReadBack.h"
 
 namespace check {
 
@@ -14,9 +17,16 @@ struct Verdict {
     double soundWorst = -1;    // the sound measure's worst window (dB), -1 when not reached
 };
 
+// Starts reading the wave back before its file is written, at what the batch's encoder is
+// expected to make of it: the layer's output rate for the wave's, one channel when Mono is
+// asked (High also keeps a one-channel wave to one), else two.
+std::unique_ptr<WaveReadBack> readWaveAhead(const std::string& wavePath, vexa::enc::Layer layer, bool mono,
+                                            bool high);
+
 // Never throws: a wave that cannot be read back fails the check as well. `parts`: how many
-// parts a long file is decoded in at once (1 or 2).
+// parts a long file is decoded in at once (1 or 2). `ahead`: the wave read ahead, used when
+// the file has the rate and channels it was read at (else it is read again).
 Verdict checkOutput(const std::string& outputPath, const std::string& wavePath, vexa::enc::Layer layer,
-                    int parts = 2);
+                    int parts = 2, WaveReadBack* ahead = nullptr);
 
 } // namespace check

@@ -67,13 +67,21 @@ std::vector<bool> runBatch(const BatchPlan& plan, BatchHost& host, std::vector<K
     for (int i = 0; i < plan.count; ++i) {
         const EntryPaths p = entryPaths(host.listedName(i), host.fullPath(i), host.outputDir(), plan.layer.extension);
         if (waiting && touches(host, *waiting, p)) settle();
+        std::unique_ptr<WaveAhead> ahead;
+        FileState waveBefore;
+        if (plan.deleteWaves) {
+            waveBefore = host.snapshot(p.source);
+            ahead = host.readWaveAhead(p.source, plan.layer.text, host.channelMode(), plan.high);
+        }
         const bool ok = plan.high ? highJob(plan, host, p) : lowJob(plan, host, p);
         encoded.push_back(ok);
         settle();
         // A source whose name already ends like its output can be the output itself.
         if (ok && plan.deleteWaves && !sameFile(host.snapshot(p.source), host.snapshot(p.outputPath))) {
+            // A job that wrote over its own wave leaves a reading of what is gone.
+            if (!unchanged(waveBefore, host.snapshot(p.source))) ahead.reset();
             waiting = std::make_unique<Waiting>();
-            waiting->check = host.startCheck(p.outputPath, p.source, plan.layer.text);
+            waiting->check = host.startCheck(p.outputPath, p.source, plan.layer.text, std::move(ahead));
             waiting->paths = p;
             waiting->entry = i;
         }

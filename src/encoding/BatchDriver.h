@@ -19,6 +19,12 @@ public:
     virtual std::string wait() = 0;
 };
 
+// The wave of an entry read back for its check while its encoder runs; opaque to the driver.
+class WaveAhead {
+public:
+    virtual ~WaveAhead() = default;
+};
+
 class BatchHost {
 public:
     virtual ~BatchHost() = default;
@@ -36,11 +42,16 @@ public:
     virtual bool deleteFile(const std::string& path) = 0;
     // "Delete wave": an encoded source goes to the Recycle Bin.
     virtual bool recycleSource(const std::string& path) = 0;
+    // "Delete wave": starts reading the wave at `source` back for its check, before its
+    // encoder runs (null: nothing read ahead).
+    virtual std::unique_ptr<WaveAhead> readWaveAhead(const std::string& source, const std::string& layerText,
+                                                     const std::string& modeText, bool high) = 0;
     // "Delete wave": starts the check of whether the file at `output` may stand in for the
     // wave at `source` (frames of the layer asked, decoding, length, sound); it runs while
-    // the next entry's encoder does.
+    // the next entry's encoder does. `ahead`: that wave read ahead, when it is unchanged since.
     virtual std::unique_ptr<PendingCheck> startCheck(const std::string& output, const std::string& source,
-                                                     const std::string& layerText) = 0;
+                                                     const std::string& layerText,
+                                                     std::unique_ptr<WaveAhead> ahead) = 0;
 };
 
 // What the command works out once, before the first job.
@@ -59,7 +70,8 @@ struct BatchPlan {
 // file passed its check; only then is its source deleted (through recycleSource), and
 // never when the source is that very file. The check of entry i runs during the job of
 // entry i+1 (after it when that job could write a file the check reads) and is waited for
-// before the next check starts. An output that fails its check stays, as does
+// before the next check starts. The wave is read back for the check during its own job,
+// and that reading is used only when the job left the wave as it found it. An output that fails its check stays, as does
 // its wave, and is added to `refused` (path and why: "ends 41.3 s before the wave"). The High move keeps the file beside the source when
 // the copy fails, and neither copies nor deletes when the file beside the source is the
 // output file itself.

@@ -36,9 +36,14 @@ public:
     bool copyOver(const std::string& from, const std::string& to) override { return encoding::copyOver(from, to); }
     bool deleteFile(const std::string& path) override { return encoding::deleteFile(path); }
     bool recycleSource(const std::string& path) override { return encoding::recycleFile(path); }
+    std::unique_ptr<encoding::WaveAhead> readWaveAhead(const std::string& source, const std::string& layerText,
+                                                       const std::string& modeText, bool high) override {
+        return encoding::StartWaveAhead(source, layerText, modeText, high);
+    }
     std::unique_ptr<encoding::PendingCheck> startCheck(const std::string& output, const std::string& source,
-                                                       const std::string& layerText) override {
-        return encoding::StartOutputCheck(output, source, layerText);
+                                                       const std::string& layerText,
+                                                       std::unique_ptr<encoding::WaveAhead> ahead) override {
+        return encoding::StartOutputCheck(output, source, layerText, std::move(ahead));
     }
 
 private:

@@ -19,12 +19,15 @@ inline bool sameFile(const FileState& a, const FileState& b) {
     return a.exists && b.exists && a.volume == b.volume && a.index == b.index;
 }
 
+// Whether a file seen `before` and `after` a job is there both times, as it was.
+inline bool unchanged(const FileState& before, const FileState& after) {
+    return sameFile(before, after) && before.writeTime == after.writeTime && before.size == after.size;
+}
+
 // Whether the file seen `after` a job was written by it: it is there, and it was
 // not there before, or it is another file, or its time or size moved.
 inline bool writtenSince(const FileState& before, const FileState& after) {
-    if (!after.exists) return false;
-    if (!before.exists) return true;
-    return !sameFile(before, after) || before.writeTime != after.writeTime || before.size != after.size;
+    return after.exists && !unchanged(before, after);
 }
 
 } // namespace encoding

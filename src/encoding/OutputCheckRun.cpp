@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "check/OutputCheck.h"
+#include "encoding/SwitchTables.h"
 #include "forms/ResponsiveWait.h"
 
 namespace encoding {
@@ -20,10 +21,15 @@ vexa::enc::Layer layerOf(const std::string& layerText) {
     return vexa::enc::Layer::III;  // "Layer III", and High's "mp3"
 }
 
+struct ReadAhead : WaveAhead {
+    std::unique_ptr<check::WaveReadBack> reading;
+};
+
 class ThreadCheck : public PendingCheck {
 public:
-    ThreadCheck(const std::string& output, const std::string& source, vexa::enc::Layer layer)
-        : output_(output), source_(source), layer_(layer) {
+    ThreadCheck(const std::string& output, const std::string& source, vexa::enc::Layer layer,
+                std::unique_ptr<WaveAhead> ahead)
+        : output_(output), source_(source), layer_(layer), ahead_(std::move(ahead)) {
         thread_ = CreateThread(nullptr, 0, run, this, 0, nullptr);
         if (!thread_) run(this);  // no thread to be had: check here and now
     }
@@ -46,7 +52,9 @@ private:
     static DWORD WINAPI run(LPVOID p) {
         ThreadCheck& c = *static_cast<ThreadCheck*>(p);
         try {
-            const check::Verdict v = check::checkOutput(c.output_, c.source_, c.layer_);
+            auto* ahead = dynamic_cast<ReadAhead*>(c.ahead_.get());
+            const check::Verdict v =
+                check::checkOutput(c.output_, c.source_, c.layer_, 2, ahead ? ahead->reading.get() : nullptr);
             c.reason_ = v.passed ? std::string() : v.reason;
         } catch (...) {
             c.reason_ = "could not be checked";
@@ -55,6 +63,7 @@ private:
     }
     std::string output_, source_;
     vexa::enc::Layer layer_;
+    std::unique_ptr<WaveAhead> ahead_;
     std::string reason_;
     HANDLE thread_ = nullptr;
 };
@@ -72,10 +81,22 @@ private:
 
 void SetOutputChecker(OutputChecker checker) { replacement() = std::move(checker); }
 
+std::unique_ptr<WaveAhead> StartWaveAhead(const std::string& source, const std::string& layerText,
+                                          const std::string& modeText, bool high) {
+    if (replacement()) return nullptr;
+    auto ahead = std::make_unique<ReadAhead>();
+    try {
+        ahead->reading = check::readWaveAhead(source, layerOf(layerText), modeText == kMono, high);
+    } catch (const std::exception&) {
+        return nullptr;  // no thread to be had: the check reads the wave itself
+    }
+    return ahead;
+}
+
 std::unique_ptr<PendingCheck> StartOutputCheck(const std::string& output, const std::string& source,
-                                               const std::string& layerText) {
+                                               const std::string& layerText, std::unique_ptr<WaveAhead> ahead) {
     if (replacement()) return std::make_unique<Answered>(replacement()(output, source, layerText));
-    return std::make_unique<ThreadCheck>(output, source, layerOf(layerText));
+    return std::make_unique<ThreadCheck>(output, source, layerOf(layerText), std::move(ahead));
 }
 
 } // namespace encoding

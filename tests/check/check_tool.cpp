@@ -1,8 +1,11 @@
 // Runs the output check and prints its verdict and the sound measure's worst window: for
 // the tests and for setting the threshold from measurements.
-// Usage: check_tool <encoded file> <wave> <1|2|3>
+// Usage: check_tool [--ahead] <encoded file> <wave> <1|2|3>
+//        (--ahead: the wave read back first, as a batch reads it while its encoder runs,
+//        and the time of the check alone printed after the verdict)
 //        check_tool --list <file>   lines "<id><TAB><encoded file><TAB><wave><TAB><layer>"
 // Prints "<id><TAB>pass|fail<TAB><worst dB><TAB><reason>" a line (the id "-" alone).
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -35,6 +38,16 @@ int main(int argc, char** argv) {
                 run(id, out, wave, std::atoi(layer.c_str()));
         }
         return 0;
+    }
+    if (argc == 5 && std::string(argv[1]) == "--ahead") {
+        const auto layer = static_cast<vexa::enc::Layer>(std::atoi(argv[4]));
+        auto ahead = check::readWaveAhead(argv[3], layer, false, false);
+        ahead->finish();
+        const auto start = std::chrono::steady_clock::now();
+        const check::Verdict v = check::checkOutput(argv[2], argv[3], layer, 2, ahead.get());
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        std::printf("-\t%s\t%.2f\t%s\t%.3f s\n", v.passed ? "pass" : "fail", v.soundWorst, v.reason.c_str(), took.count());
+        return v.passed ? 0 : 1;
     }
     if (argc != 4) {
         std::fprintf(stderr, "usage: check_tool <encoded file> <wave> <layer 1-3> | --list <file>\n");

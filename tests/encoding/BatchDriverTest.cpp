@@ -36,6 +36,7 @@ public:
     std::vector<Job> jobs;
     std::vector<std::string> deleted, recycled, copies;
     std::set<std::string> encoderSkips;  // sources for which the encoder writes nothing
+    std::set<std::string> encoderRewrites;  // sources the encoder also writes over
     std::uint64_t clock = 1, nextId = 1;
 
     void dir(const std::string& d) { dirs.insert(lower(d)); }
@@ -62,6 +63,7 @@ public:
                           const std::string& JointSwitch, const std::string& LayerText) override {
         jobs.push_back({Exe, Source, Output, BitrateText, ModeText, JointSwitch, LayerText});
         events.push_back("job " + Source);
+        if (encoderRewrites.count(Source)) write(Source, "rewritten");
         if (encoderSkips.count(Source)) return;
         const bool high = Exe.find("Bladeenc") != std::string::npos;
         // High writes beside the source (last three characters -> "mp3"), Low at the output.
@@ -93,6 +95,19 @@ public:
     std::map<std::string, std::string> checkFailures;  // output (lower case) -> why it fails
     std::vector<std::string> checks;                   // "output < source, layer" as asked
     std::vector<std::string> events;                   // jobs, check starts and waits, in order
+    std::vector<std::string> readings;  // "source, layer, mode, High|Low" as read ahead
+    std::vector<std::string> aheads;    // what each check was given as its wave read ahead
+    struct Reading : WaveAhead {
+        std::string wave;  // the content when reading started
+    };
+    std::unique_ptr<WaveAhead> readWaveAhead(const std::string& source, const std::string& layerText,
+                                             const std::string& modeText, bool high) override {
+        readings.push_back(source + ", " + layerText + ", " + modeText + (high ? ", High" : ", Low"));
+        events.push_back("read " + source);
+        auto r = std::make_unique<Reading>();
+        r->wave = content(source);
+        return r;
+    }
     struct Check : PendingCheck {
         MemoryHost& host;
         std::string output, reason;
@@ -103,8 +118,9 @@ public:
         }
     };
     std::unique_ptr<PendingCheck> startCheck(const std::string& output, const std::string& source,
-                                             const std::string& layerText) override {
+                                             const std::string& layerText, std::unique_ptr<WaveAhead> ahead) override {
         checks.push_back(output + " < " + source + ", " + layerText);
+        aheads.push_back(ahead ? static_cast<Reading&>(*ahead).wave : "(none)");
         events.push_back("check " + output);
         EXPECT_TRUE(has(output)) << "checked where nothing is: " << output;
         auto it = checkFailures.find(lower(output));
@@ -330,7 +346,8 @@ TEST(BatchDriver, DeleteChecksEachOutputFirst) {
 TEST(BatchDriver, EachCheckRunsDuringTheNextJob) {
     MemoryHost h = twoWaves();
     runBatch(lowPlan(2, true), h);
-    EXPECT_EQ(h.events, (std::vector<std::string>{"job C:\\A\\One.WAV", "check D:\\Out\\One.mp2", "job C:\\B\\Two.wav",
+    EXPECT_EQ(h.events, (std::vector<std::string>{"read C:\\A\\One.WAV", "job C:\\A\\One.WAV", "check D:\\Out\\One.mp2",
+                                                  "read C:\\B\\Two.wav", "job C:\\B\\Two.wav",
                                                   "wait D:\\Out\\One.mp2", "bin C:\\A\\One.WAV",
                                                   "check D:\\Out\\Two.mp2", "wait D:\\Out\\Two.mp2",
                                                   "bin C:\\B\\Two.wav"}));
@@ -338,10 +355,30 @@ TEST(BatchDriver, EachCheckRunsDuringTheNextJob) {
     g.write("C:\\B\\One.WAV", "wave one too");
     g.entries = {{"One.WAV", "C:\\A\\One.WAV"}, {"One.WAV", "C:\\B\\One.WAV"}};  // one output path
     runBatch(lowPlan(2, true), g);
-    EXPECT_EQ(g.events, (std::vector<std::string>{"job C:\\A\\One.WAV", "check D:\\Out\\One.mp2",
-                                                  "wait D:\\Out\\One.mp2", "bin C:\\A\\One.WAV",
+    EXPECT_EQ(g.events, (std::vector<std::string>{"read C:\\A\\One.WAV", "job C:\\A\\One.WAV", "check D:\\Out\\One.mp2",
+                                                  "wait D:\\Out\\One.mp2", "bin C:\\A\\One.WAV", "read C:\\B\\One.WAV",
                                                   "job C:\\B\\One.WAV", "check D:\\Out\\One.mp2",
                                                   "wait D:\\Out\\One.mp2", "bin C:\\B\\One.WAV"}));
+}
+
+// Delete wave reads each wave back for its check while its encoder runs, as the batch's
+// settings will have the file; the check is given that reading only when the job left the
+// wave as it was. Keep reads nothing.
+TEST(BatchDriver, TheWaveReadAheadIsUsedOnlyWhenTheJobLeftItAlone) {
+    for (bool high : {false, true}) {
+        SCOPED_TRACE(high ? "High" : "Low");
+        MemoryHost h = twoWaves();
+        h.mode = "Mono";
+        h.encoderRewrites.insert("C:\\B\\Two.wav");
+        runBatch(high ? highPlan(2, true) : lowPlan(2, true), h);
+        const std::string setting = high ? ", mp3, Mono, High" : ", Layer II, Mono, Low";
+        EXPECT_EQ(h.readings, (std::vector<std::string>{"C:\\A\\One.WAV" + setting, "C:\\B\\Two.wav" + setting}));
+        EXPECT_EQ(h.aheads, (std::vector<std::string>{"wave one", "(none)"}));
+
+        MemoryHost k = twoWaves();
+        runBatch(high ? highPlan(2, false) : lowPlan(2, false), k);
+        EXPECT_TRUE(k.readings.empty());
+    }
 }
 
 TEST(BatchDriver, FailedEntries) {

@@ -1,0 +1,63 @@
+// The wave read back for the check: through the encoders' own reader, channel adapter and
+// resampler, at the rate and channel count of the file it is compared with, decimated and
+// analysed as that file's sound is. Runs on a thread of its own, so that it can start while
+// the encoder still writes the file: the wave does not change meanwhile.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "SoundMeasure.h"
+#include "WavReader.h"
+
+namespace check {
+
+// What the file to compare has: its sample rate and channels.
+struct Shape {
+    int rate = 0;
+    int channels = 0;
+    bool operator==(const Shape& o) const { return rate == o.rate && channels == o.channels; }
+};
+
+// mpg123's synthesis at half or quarter rate keeps the analysis rate between 11 and 16 kHz:
+// the file is decoded, and the wave analysed, at the file's rate over 2^down.
+int downSampleFor(int rate);
+
+class WaveReadBack {
+public:
+    // `shapeFor` tells from the wave's own format the shape to read it back at (called on
+    // the thread, once the header is read).
+    WaveReadBack(std::string path, std::function<Shape(const vexa::enc::WavFormat&)> shapeFor);
+    ~WaveReadBack();  // stops the reading and waits for it
+    WaveReadBack(const WaveReadBack&) = delete;
+    WaveReadBack& operator=(const WaveReadBack&) = delete;
+
+    // Ends the reading early; finish() still waits for the thread.
+    void stop() { stop_ = true; }
+    // Waits for the reading to end.
+    void finish();
+
+    // After finish():
+    const std::string& path() const { return path_; }
+    Shape shape() const { return shape_; }
+    const BandAnalyzer& analysis() const { return analysis_; }
+    uint64_t frames() const { return frames_; }  // the wave's, at its own rate
+    int rate() const { return rate_; }           // the wave's own
+    std::exception_ptr error() const { return error_; }
+
+private:
+    void run(const std::function<Shape(const vexa::enc::WavFormat&)>& shapeFor);
+    std::string path_;
+    Shape shape_;
+    BandAnalyzer analysis_{8000, 1};  // made anew once the shape is known
+    uint64_t frames_ = 0;
+    int rate_ = 0;
+    std::exception_ptr error_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+} // namespace check
