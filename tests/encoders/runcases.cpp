@@ -73,6 +73,12 @@ int main(int argc, char** argv) {
       }
       CloseHandle(pi.hThread);
       CloseHandle(pi.hProcess);
+    } else if (out != INVALID_HANDLE_VALUE) {
+      // Its console file says why, so that a failed start is told from a run that ended badly.
+      char why[64];
+      const int n = std::snprintf(why, sizeof why, "(not started: CreateProcess error %lu)", GetLastError());
+      DWORD written = 0;
+      WriteFile(out, why, static_cast<DWORD>(n), &written, nullptr);
     }
     const DWORD ms = GetTickCount() - t0;
     if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
