@@ -35,8 +35,6 @@ public:
     WaveReadBack(const WaveReadBack&) = delete;
     WaveReadBack& operator=(const WaveReadBack&) = delete;
 
-    // Ends the reading early; finish() still waits for the thread.
-    void stop() { stop_ = true; }
     // Waits for the reading to end.
     void finish();
 

@@ -76,10 +76,11 @@ std::vector<bool> runBatch(const BatchPlan& plan, BatchHost& host, std::vector<K
         const bool ok = plan.high ? highJob(plan, host, p) : lowJob(plan, host, p);
         encoded.push_back(ok);
         settle();
+        const FileState wave = ok && plan.deleteWaves ? host.snapshot(p.source) : FileState{};
         // A source whose name already ends like its output can be the output itself.
-        if (ok && plan.deleteWaves && !sameFile(host.snapshot(p.source), host.snapshot(p.outputPath))) {
+        if (ok && plan.deleteWaves && !sameFile(wave, host.snapshot(p.outputPath))) {
             // A job that wrote over its own wave leaves a reading of what is gone.
-            if (!unchanged(waveBefore, host.snapshot(p.source))) ahead.reset();
+            if (!unchanged(waveBefore, wave)) ahead.reset();
             waiting = std::make_unique<Waiting>();
             waiting->check = host.startCheck(p.outputPath, p.source, plan.layer.text, std::move(ahead));
             waiting->paths = p;

@@ -71,10 +71,11 @@ struct BatchPlan {
 // never when the source is that very file. The check of entry i runs during the job of
 // entry i+1 (after it when that job could write a file the check reads) and is waited for
 // before the next check starts. The wave is read back for the check during its own job,
-// and that reading is used only when the job left the wave as it found it. An output that fails its check stays, as does
-// its wave, and is added to `refused` (path and why: "ends 41.3 s before the wave"). The High move keeps the file beside the source when
-// the copy fails, and neither copies nor deletes when the file beside the source is the
-// output file itself.
+// and that reading is used only when the job left the wave as it found it. An output that
+// fails its check stays, as does its wave, and is added to `refused` (path and why: "ends
+// 41.3 s before the wave"). The High move keeps the file beside the source when the copy
+// fails, and neither copies nor deletes when the file beside the source is the output file
+// itself.
 std::vector<bool> runBatch(const BatchPlan& plan, BatchHost& host, std::vector<KeptWave>* refused = nullptr);
 
 // The entries that stay in the batch list: the failed ones, in order.
