@@ -2,6 +2,9 @@
 # Time from process start to the main window's first paint, and peak working set, of the
 # program and of a bare one-window program (the floor), measured side by side under Wine;
 # then where the program's time goes, step by step (startup_steps, median of the runs).
+# A third contender, "windows", is a bare program that makes the main window's windows and
+# nothing else (bare_windows, from the tree window_tree writes down as the program starts):
+# what those windows alone cost under Wine, the floor for any program that shows them.
 # BASELINE=<path of another vexa.exe>: that program is measured beside them (say the
 # program before a change).
 # Usage: bash bench/startup/run.sh [RUNS]
@@ -11,14 +14,17 @@ runs=${1:-9}
 baseline_exe=$(realpath "${BASELINE:-/dev/null}")
 vexa_deps
 VEXA_SKIP_NATIVE=1 bash "$VEXA_ROOT/scripts/build.sh" >/dev/null
-cmake --build "$VEXA_WIN_BUILD" --target bare_window startup_probe startup_steps vexa -j2 >/dev/null
+cmake --build "$VEXA_WIN_BUILD" --target bare_window bare_windows window_tree startup_probe startup_steps vexa -j2 >/dev/null
 trap vexa_cleanup EXIT
 VEXA_XVFB=1 vexa_display
 vexa_prefix
 vexa_wineserver
 cd "$(vexa_windir)/.."
 z() { local p; p=$(realpath "$1"); echo "Z:${p//\//\\}"; }
-programs=("bare=$(z "$VEXA_WIN_BUILD/bench/startup/bare_window.exe")" "vexa=$(z "$VEXA_WIN_BUILD/src/vexa.exe")")
+"$VEXA_WINE" "$VEXA_WIN_BUILD/bench/startup/window_tree.exe" "$(z "$VEXA_WIN_BUILD/bench/startup/bare_windows.txt")" |
+  tr -d '\r'
+programs=("bare=$(z "$VEXA_WIN_BUILD/bench/startup/bare_window.exe")" "vexa=$(z "$VEXA_WIN_BUILD/src/vexa.exe")"
+  "windows=$(z "$VEXA_WIN_BUILD/bench/startup/bare_windows.exe")")
 if [ -n "${BASELINE:-}" ]; then
   baseline=$(mktemp -d "$VEXA_BUILD/bench-startup.XXXXXX")
   trap 'rm -rf "$baseline"; vexa_cleanup' EXIT
