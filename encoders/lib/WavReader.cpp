@@ -100,6 +100,8 @@ bool MemorySource::skip(uint64_t n) {
 FileSource::FileSource(const std::string& path) {
   f_ = std::fopen(path.c_str(), "rb");
   if (!f_) throw InputError(std::string("cannot open (") + std::strerror(errno) + ")");
+  // The C runtime's own buffer is 4 KB: a system call every 4 KB of a wave of gigabytes.
+  std::setvbuf(f_, nullptr, _IOFBF, 256 * 1024);
   int64_t end = -1;
   if (fseek64(f_, 0, SEEK_END) == 0) end = ftell64(f_);
   if (end < 0 || fseek64(f_, 0, SEEK_SET) != 0) {
