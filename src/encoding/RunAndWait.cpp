@@ -8,6 +8,20 @@
 #include "encoding/SwitchTables.h"
 #include "forms/ResponsiveWait.h"
 
+namespace {
+
+// A pause that keeps the window painting, as the wait for the encoder does.
+void pause(int ms) {
+    HANDLE timer = CreateWaitableTimerA(nullptr, TRUE, nullptr);
+    LARGE_INTEGER due;
+    due.QuadPart = -10000LL * ms;
+    if (timer && SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE)) forms::WaitResponsive(timer);
+    else Sleep(static_cast<DWORD>(ms));
+    if (timer) CloseHandle(timer);
+}
+
+} // namespace
+
 std::int32_t RunAndWait(const std::string& CommandLine, int ShowCommand, const std::string& ApplicationName) {
     if (!encoding::commandLineFits(CommandLine)) return -1;
     // CreateProcessA may write into its command line: hand it a copy. Sized in bytes, which
@@ -23,9 +37,20 @@ std::int32_t RunAndWait(const std::string& CommandLine, int ShowCommand, const s
     PROCESS_INFORMATION process;
     std::memset(&process, 0, sizeof process);
     const char* application = ApplicationName.empty() ? nullptr : ApplicationName.c_str();
-    if (!CreateProcessA(application, buffer.data(), nullptr, nullptr, FALSE, HIGH_PRIORITY_CLASS | CREATE_NEW_CONSOLE,
-                        nullptr, nullptr, &startup, &process))
-        return -1;
+    // A start can fail for a moment (the program held open by a scanner or by the copy that
+    // is putting it in place): try twice more before the entry fails. What is missing or is
+    // no program stays so.
+    for (int attempt = 0;; ++attempt) {
+        if (CreateProcessA(application, buffer.data(), nullptr, nullptr, FALSE,
+                           HIGH_PRIORITY_CLASS | CREATE_NEW_CONSOLE, nullptr, nullptr, &startup, &process))
+            break;
+        const DWORD error = GetLastError();
+        if (attempt == 2 || error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+            error == ERROR_BAD_EXE_FORMAT || error == ERROR_INVALID_NAME || error == ERROR_DIRECTORY)
+            return -1;
+        pause(attempt == 0 ? 200 : 600);
+        std::memcpy(buffer.data(), CommandLine.c_str(), CommandLine.size() + 1);
+    }
     CloseHandle(process.hThread);
     forms::WaitResponsive(process.hProcess);
     DWORD code = 0;

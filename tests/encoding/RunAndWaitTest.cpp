@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <thread>
+
 #include "FakeEncoder.h"
 #include "encoding/RunAndWait.h"
 
@@ -62,6 +64,31 @@ TEST(RunAndWait, MissingProgramGivesMinusOne) {
     const std::string exe = dir / "Codec.exe";
     EXPECT_EQ(RunAndWait(exe + " \"a.wav\" \"a.mp3\" -M0 -B64", 0), -1);
     EXPECT_EQ(RunAndWait(exe + " \"a.wav\" \"a.mp3\" -M0 -B64", 0, exe), -1);
+}
+
+// A program held open with no sharing (a scanner, or the copy putting it in place) cannot
+// be started for that moment: let go within the retries, it runs; held throughout, the
+// entry fails, without the program having run. (Named, as the program names its encoders:
+// unnamed, Wine's search reports a held program as missing.)
+TEST(RunAndWait, AStartRefusedForAMomentIsTriedAgain) {
+    fake::ScratchDir dir("held");
+    fake::EnvVar log("VEXA_FAKE_LOG", dir / "log.txt");
+    fake::EnvVar skip("VEXA_FAKE_SKIP", "*");
+    const std::string exe = dir / "Codec.exe";
+    ASSERT_TRUE(CopyFileA(fake::encoderPath().c_str(), exe.c_str(), FALSE));
+    const std::string line = exe + " \"C:\\a.wav\" \"C:\\a.mp3\" -M0 -B64";
+    HANDLE held = CreateFileA(exe.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(RunAndWait(line, 0, exe), -1);
+    std::thread release([held] {
+        Sleep(100);
+        CloseHandle(held);
+    });
+    EXPECT_EQ(RunAndWait(line, 0, exe), 0);
+    release.join();
+    const std::vector<fake::Run> runs = fake::readLog(dir / "log.txt");
+    ASSERT_EQ(runs.size(), 1u);  // only the run that was let go
+    EXPECT_EQ(runs[0].commandLine, line);
 }
 
 // 512 characters run as they are; one more is neither cut nor run.
