@@ -100,7 +100,8 @@ bool MemorySource::skip(uint64_t n) {
 FileSource::FileSource(const std::string& path) {
   f_ = std::fopen(path.c_str(), "rb");
   if (!f_) throw InputError(std::string("cannot open (") + std::strerror(errno) + ")");
-  // The C runtime's own buffer is 4 KB: a system call every 4 KB of a wave of gigabytes.
+  // The C runtime's own buffer is 4 KB: a system call every few frames where a file is read
+  // a frame at a time (the output check reads encoded files so).
   std::setvbuf(f_, nullptr, _IOFBF, 256 * 1024);
   int64_t end = -1;
   if (fseek64(f_, 0, SEEK_END) == 0) end = ftell64(f_);
