@@ -25,10 +25,11 @@ function(vexa_gtest name)
   endif()
 endfunction()
 
-# vexa_utf8_codepage(<target>): the program runs with UTF-8 as its ANSI code page where the
-# system honours the manifest, and as before where it does not.
-function(vexa_utf8_codepage t)
+# vexa_app_manifest(<target>): the manifest every program of ours carries: the user's own
+# rights (asInvoker, never virtualized), the Windows versions it knows, and UTF-8 as its ANSI
+# code page where the system honours that, as before where it does not.
+function(vexa_app_manifest t)
   if(WIN32)
-    target_sources(${t} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/utf8-codepage.rc)
+    target_sources(${t} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/app.rc)
   endif()
 endfunction()
