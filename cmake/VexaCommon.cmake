@@ -25,11 +25,32 @@ function(vexa_gtest name)
   endif()
 endfunction()
 
-# vexa_app_manifest(<target>): the manifest every program of ours carries: the user's own
-# rights (asInvoker, never virtualized), the Windows versions it knows, and UTF-8 as its ANSI
-# code page where the system honours that, as before where it does not.
+# vexa_app_manifest(<target> [DPI_AWARE]): the manifest every program of ours carries: the
+# user's own rights (asInvoker, never virtualized), the Windows versions it knows, and UTF-8
+# as its ANSI code page where the system honours that, as before where it does not.
+# DPI_AWARE: the program draws its windows itself at each monitor's DPI (PerMonitorV2, with
+# the per-monitor "true/pm" of Windows 8.1 as the fallback), so the system neither
+# stretches them as bitmaps nor hands it coordinates of 96 DPI.
+set(VEXA_MANIFEST_DPI_LINES [=[
+      <dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true/pm</dpiAware>
+      <dpiAwareness xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">PerMonitorV2, PerMonitor</dpiAwareness>]=])
 function(vexa_app_manifest t)
-  if(WIN32)
-    target_sources(${t} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/app.rc)
+  if(NOT WIN32)
+    return()
   endif()
+  cmake_parse_arguments(A "DPI_AWARE" "" "" ${ARGN})
+  if(A_DPI_AWARE)
+    set(kind dpi-aware)
+    set(VEXA_MANIFEST_DPI "\n${VEXA_MANIFEST_DPI_LINES}")
+  else()
+    set(kind plain)
+    set(VEXA_MANIFEST_DPI "")
+  endif()
+  set(dir ${CMAKE_BINARY_DIR}/manifest/${kind})
+  set(VEXA_MANIFEST_FILE ${dir}/app.manifest)
+  configure_file(${CMAKE_SOURCE_DIR}/cmake/app.manifest ${VEXA_MANIFEST_FILE} @ONLY)
+  configure_file(${CMAKE_SOURCE_DIR}/cmake/app.rc ${dir}/app.rc @ONLY)
+  target_sources(${t} PRIVATE ${dir}/app.rc)
+  # windres does not see the manifest as a dependency of the script.
+  set_property(SOURCE ${dir}/app.rc APPEND PROPERTY OBJECT_DEPENDS ${VEXA_MANIFEST_FILE})
 endfunction()

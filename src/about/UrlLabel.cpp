@@ -2,11 +2,15 @@
 
 #include "about/LinkTarget.h"
 #include "forms/Clipboard.h"
+#include "forms/Dpi.h"
 #include "forms/ScreenCursors.h"
 #include "forms/SystemLibraries.h"
 
 #include <shellapi.h>
 #include <windowsx.h>
+
+#include <map>
+#include <utility>
 
 namespace {
 
@@ -31,14 +35,23 @@ ShellExecuteCall SetShellExecute(ShellExecuteCall call) {
     return old;
 }
 
-void RegisterHandCursor(HINSTANCE module) {
-    forms::SetScreenCursor(crHand, LoadCursorA(module, "HAND"));
+void RegisterHandCursor(HINSTANCE module, int dpi) {
+    // At the size the DPI asks for, from the image of the resource nearest to it. Each
+    // size is loaded once and kept: a cursor loaded at a size of our choosing is not
+    // shared by the system, and every link label registers the hand again.
+    static std::map<std::pair<HINSTANCE, int>, HCURSOR> loaded;
+    const int size = forms::SystemMetricForDpi(SM_CXCURSOR, dpi);
+    const auto key = std::make_pair(module, size);
+    auto it = loaded.find(key);
+    if (it == loaded.end())
+        it = loaded.emplace(key, static_cast<HCURSOR>(LoadImageA(module, "HAND", IMAGE_CURSOR, size, size, 0))).first;
+    forms::SetScreenCursor(crHand, it->second);
 }
 
 TUrlLabel::TUrlLabel(forms::Control& parent, const forms::Look& look, const forms::LabelOptions& opt)
     : Label(parent, look, opt), savedColor_(forms::clInherit), ActiveColor(forms::clPurple) {
     // Every link label registers the hand again, so the latest load is the one in use.
-    RegisterHandCursor(GetModuleHandleA(nullptr));
+    RegisterHandCursor(GetModuleHandleA(nullptr), Dpi());
 
     forms::FontSpec defaults = Font();
     defaults.color = kLinkBlue;
@@ -63,6 +76,12 @@ TUrlLabel::~TUrlLabel() {
     SetPopupMenu(nullptr);
     menu_.reset();
     copy_.reset();
+}
+
+void TUrlLabel::applyDpi() {
+    Label::applyDpi();
+    // The hand of the new DPI's size is the one in use.
+    RegisterHandCursor(GetModuleHandleA(nullptr), Dpi());
 }
 
 void TUrlLabel::CopyClick(forms::Component*) {

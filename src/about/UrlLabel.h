@@ -3,6 +3,7 @@
 // right click.
 #pragma once
 #include "forms/Controls.h"
+#include "forms/Dpi.h"
 #include "forms/Menus.h"
 
 #include <functional>
@@ -35,15 +36,17 @@ protected:
     void MouseDown(UINT button, int x, int y) override;
     void MouseUp(UINT button, int x, int y) override;
     LRESULT wndProc(UINT msg, WPARAM wp, LPARAM lp) override;
+    void applyDpi() override;
 
 private:
     std::unique_ptr<forms::PopupMenu> menu_;
     std::unique_ptr<forms::MenuItem> copy_;
 };
 
-// Loads the cursor resource "HAND" of the module and registers it as screen cursor
-// crHand; when the module has none, the number is removed (controls show the arrow).
-void RegisterHandCursor(HINSTANCE module);
+// Loads the cursor resource "HAND" of the module at the size `dpi` asks for and registers
+// it as screen cursor crHand; when the module has none, the number is removed (controls
+// show the arrow).
+void RegisterHandCursor(HINSTANCE module, int dpi = forms::SystemDpi());
 
 // The shell call a link label makes, with ShellExecuteA's parameters. Tests install a
 // recorder here; an empty function restores the real call. Returns the previous one.

@@ -62,8 +62,7 @@ TAboutBox::TAboutBox(Form* owner)
       Label7(*this, label({59, 133, 245, 16}, about::kCredits, courier(clRed)), kAutoSize),
       UrlLabel1(*this, label({113, 178, 108, 13}, about::kEmailAddress, link()), kAutoSize),
       UrlLabel2(*this, label({126, 164, 118, 13}, about::kHomePage, link()), kAutoSize) {
-    HANDLE icon = LoadImageA(GetModuleHandleA(nullptr), "MAINICON", IMAGE_ICON, 32, 32, LR_SHARED);
-    Image1.SetIcon(static_cast<HICON>(icon), 32, 32);
+    Image1.SetProgramIcon(32, 32);
     UrlLabel1.URL = about::kEmailUrl;
     UrlLabel2.URL = about::kHomePage;
 

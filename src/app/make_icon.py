@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Draws the program icon MAINICON: a yellow V over a lime wave on black.
 
-Writes vexa.ico with four images: 32x32 and 16x16, each in 16 and in 256 colours.
+Writes vexa.ico with six images: 32x32 and 16x16, each in 16 and in 256 colours, then
+48x48 in both for displays scaled to 150 % and more (the system picks the image nearest
+the size its DPI asks for). The first four come first and stay as they were.
 Run it again only to change the artwork; the .ico is kept in the repository."""
 import math
 import struct
@@ -72,7 +74,7 @@ def image(size, bpp):
 
 
 def main(out):
-    images = [(32, 4), (16, 4), (32, 8), (16, 8)]
+    images = [(32, 4), (16, 4), (32, 8), (16, 8), (48, 4), (48, 8)]
     blobs = [image(s, b) for s, b in images]
     data = struct.pack("<HHH", 0, 1, len(images))
     offset = 6 + 16 * len(images)

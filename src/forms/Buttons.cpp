@@ -18,12 +18,19 @@ void TToolbarButton97::paint(HDC dc) {
     RECT r;
     GetClientRect(hwnd_, &r);
     FillRect(dc, &r, solidBrush(BackColor()));
-    if (down_ && inside_) DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT);
-    HGDIOBJ old = SelectObject(dc, fontHandle(font_));
+    if (down_ && inside_) {
+        // The pressed edge and the text's shift grow with the DPI: one pixel at 96.
+        RECT edge = r;
+        for (int i = 0; i < Scale(1); ++i) {
+            DrawEdge(dc, &edge, BDR_SUNKENOUTER, BF_RECT);
+            InflateRect(&edge, -1, -1);
+        }
+    }
+    HGDIOBJ old = SelectObject(dc, FontHandle());
     ::SetTextColor(dc, toRGB(IsWindowEnabled(hwnd_) ? text_ : clGrayText));
     SetBkMode(dc, TRANSPARENT);
     RECT t = r;
-    if (down_ && inside_) OffsetRect(&t, 1, 1);
+    if (down_ && inside_) OffsetRect(&t, Scale(1), Scale(1));
     std::string text = Caption();
     DrawAnsiText(dc, text, &t, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     SelectObject(dc, old);

@@ -1,8 +1,10 @@
 #include "forms/Control.h"
 
 #include "forms/Application.h"
+#include "forms/Dpi.h"
 #include "forms/Errors.h"
 #include "forms/Form.h"
+#include "forms/Geometry.h"
 #include "forms/HeldObjects.h"
 #include "forms/Menus.h"
 
@@ -57,6 +59,11 @@ HFONT fontHandle(const FontSpec& f) {
     if (h) noteHeld(Held::Font, 1);
     fonts.emplace(k, h);
     return h;
+}
+
+FontSpec fontAtDpi(FontSpec f, int dpi) {
+    f.height = scaledForDpi(f.height, dpi);
+    return f;
 }
 
 // ---------------------------------------------------------------- dispatcher
@@ -218,6 +225,7 @@ Control::~Control() {
 void Control::create(Control* parent, const char* cls, DWORD style, DWORD exStyle, const Look& look,
                      bool ownClass, std::function<void()> then) {
     parent_ = parent;
+    design_ = look.at;
     tab_ = look.tab;
     font_ = look.font ? *look.font : (parent ? parent->font_ : FontSpec{});
     text_ = look.text != clInherit ? look.text : font_.color;
@@ -228,14 +236,14 @@ void Control::create(Control* parent, const char* cls, DWORD style, DWORD exStyl
     if (look.tab >= 0) style |= WS_TABSTOP;
     static int nextId = 1000;
     const int id = nextId++;
-    pendingWindow_ = [this, cls, style, exStyle, at = look.at, caption = look.caption, ownClass, id,
-                      then = std::move(then)] {
-        HWND h = CreateWindowExA(exStyle, cls, caption.c_str(), style, at.left, at.top, at.width, at.height,
+    pendingWindow_ = [this, cls, style, exStyle, caption = look.caption, ownClass, id, then = std::move(then)] {
+        HWND h = CreateWindowExA(exStyle, cls, caption.c_str(), style, Scale(design_.left), Scale(design_.top),
+                                 Scale(design_.width), Scale(design_.height),
                                  parent_ ? static_cast<HWND>(parent_->hwnd_) : nullptr,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), this);
         if (!h) throw Exception(std::string("Cannot create a window of class ") + cls);
         if (!ownClass) attach(h, false);
-        SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(fontHandle(font_)), FALSE);
+        SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle()), FALSE);
         if (then) then();
     };
     Form* form = OwnerForm();
@@ -294,7 +302,7 @@ static bool commonMessage(Control* c, UINT msg, WPARAM wp, LPARAM lp, LRESULT& r
         return true;
     }
     if (msg == WM_GETFONT) {        // our own classes answer with the font they paint with
-        r = reinterpret_cast<LRESULT>(fontHandle(c->Font()));
+        r = reinterpret_cast<LRESULT>(c->FontHandle());
         return true;
     }
     if (msg == WM_SETCURSOR && c->Cursor() && LOWORD(lp) == HTCLIENT &&
@@ -437,7 +445,27 @@ void Control::SetTabStop(bool on) {
 void Control::SetFont(const FontSpec& f) {
     font_ = f;
     text_ = f.color;
-    if (HasWindow()) SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(fontHandle(font_)), TRUE);
+    if (HasWindow()) SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle()), TRUE);
+}
+
+HFONT Control::FontHandle() const {
+    return fontHandle(fontAtDpi(font_, Dpi()));
+}
+
+int Control::Dpi() const {
+    return parent_ ? parent_->Dpi() : SystemDpi();
+}
+
+int Control::Scale(int designed) const {
+    return scaledForDpi(designed, Dpi());
+}
+
+void Control::applyDpi() {
+    if (!HasWindow()) return;   // made later, at the form's DPI
+    SetWindowPos(hwnd_, nullptr, Scale(design_.left), Scale(design_.top), Scale(design_.width),
+                 Scale(design_.height), SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle()), FALSE);
+    InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
 void Control::SetTextColor(Color c) {

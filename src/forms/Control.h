@@ -46,6 +46,8 @@ struct FontSpec {
     BYTE charset = DEFAULT_CHARSET;
 };
 HFONT fontHandle(const FontSpec& f);  // cached for the program's life; never delete
+// The font as the description gives it, at another DPI: its height times DPI/96.
+FontSpec fontAtDpi(FontSpec f, int dpi);
 
 // ---------------------------------------------------------------- components and events
 
@@ -147,8 +149,18 @@ public:
     int TabOrder() const { return tab_; }
     void SetTabStop(bool on);
 
+    // The font as the description gives it (heights at 96 DPI).
     const FontSpec& Font() const { return font_; }
     void SetFont(const FontSpec& f);
+    // The font as drawn: the description's at the control's DPI.
+    HFONT FontHandle() const;
+
+    // The DPI the control is drawn at: its form's (the system's while it has none).
+    virtual int Dpi() const;
+    // A length of the window description (at 96 DPI) at the control's DPI.
+    int Scale(int designed) const;
+    // The place and size the window description gives, at 96 DPI.
+    const Rect& DesignedPlace() const { return design_; }
     Color TextColor() const { return text_; }           // resolved: never clInherit
     void SetTextColor(Color c);
     Color BackColor() const;                             // resolved through the parents
@@ -195,6 +207,10 @@ protected:
     virtual void paint(HDC dc);
     // Paints the background of a container in its own colour.
     void eraseBackground(HDC dc);
+    // Lays the control out again at its form's DPI: place, size and font from the window
+    // description, never from the current ones, so nothing drifts from one change to the
+    // next. Controls with more to scale (item heights, a size fitted to the text) add it.
+    virtual void applyDpi();
 
     // Used by the layer to build windows before the control's object is fully set up.
     void attach(HWND h, bool ownClass);
@@ -207,6 +223,7 @@ protected:
     WindowHandle hwnd_{this};
     std::function<void()> pendingWindow_;   // how to make the window, while it waits
     Control* parent_ = nullptr;
+    Rect design_;                    // the description's place, at 96 DPI
     std::vector<Control*> children_;
     bool ownClass_ = false;
     WNDPROC original_ = nullptr;     // the system class's procedure we chain to

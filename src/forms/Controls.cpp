@@ -28,7 +28,7 @@ void Label::fitToText() {
     HDC dc = GetDC(hwnd_);
     if (!dc) return;
     noteHeld(Held::DeviceContext, 1);
-    HGDIOBJ old = SelectObject(dc, fontHandle(font_));
+    HGDIOBJ old = SelectObject(dc, FontHandle());
     std::string text = Caption();
     RECT r{0, 0, 0, 0};
     DrawAnsiText(dc, text.empty() ? " " : text, &r, DT_CALCRECT | DT_EXPANDTABS);
@@ -38,6 +38,11 @@ void Label::fitToText() {
 }
 
 bool Label::reflect(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
+
+void Label::applyDpi() {
+    Control::applyDpi();
+    if (opt_.autoSize) fitToText();
+}
 
 HBRUSH Label::ctlColor(HDC dc) { return Control::ctlColor(dc); }
 
@@ -51,7 +56,7 @@ LRESULT Label::wndProc(UINT msg, WPARAM wp, LPARAM lp) {
         HDC dc = BeginPaint(hwnd_, &ps);
         RECT r;
         GetClientRect(hwnd_, &r);
-        HGDIOBJ old = SelectObject(dc, fontHandle(font_));
+        HGDIOBJ old = SelectObject(dc, FontHandle());
         ::SetTextColor(dc, toRGB(IsWindowEnabled(hwnd_) ? text_ : clGrayText));
         SetBkMode(dc, TRANSPARENT);
         UINT align = opt_.align == LabelOptions::Center ? DT_CENTER
@@ -112,7 +117,7 @@ void GroupBox::paint(HDC dc) {
     RECT r;
     GetClientRect(hwnd_, &r);
     FillRect(dc, &r, solidBrush(BackColor()));
-    HGDIOBJ old = SelectObject(dc, fontHandle(font_));
+    HGDIOBJ old = SelectObject(dc, FontHandle());
     TEXTMETRICA tm;
     GetTextMetricsA(dc, &tm);
     RECT frame = r;
@@ -120,7 +125,7 @@ void GroupBox::paint(HDC dc) {
     DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
     std::string text = Caption();
     if (!text.empty()) {
-        RECT t{kCaptionLeft, 0, kCaptionLeft, tm.tmHeight};
+        RECT t{Scale(kCaptionLeft), 0, Scale(kCaptionLeft), tm.tmHeight};
         DrawAnsiText(dc, text, &t, DT_CALCRECT | DT_SINGLELINE);
         ::SetTextColor(dc, toRGB(IsWindowEnabled(hwnd_) ? text_ : clGrayText));
         ::SetBkColor(dc, toRGB(BackColor()));
@@ -206,10 +211,15 @@ void ListBox::build(Control& parent, const Look& look, DWORD extraStyle, std::fu
     if (opt_.sorted) style |= LBS_SORT;
     if (opt_.drawnText) style |= LBS_OWNERDRAWFIXED | LBS_HASSTRINGS;
     create(&parent, "LISTBOX", style, WS_EX_CLIENTEDGE, look, false, [this, then = std::move(then)] {
-        if (opt_.itemHeight > 0) SendMessageA(hwnd_, LB_SETITEMHEIGHT, 0, opt_.itemHeight);
+        if (opt_.itemHeight > 0) SendMessageA(hwnd_, LB_SETITEMHEIGHT, 0, Scale(opt_.itemHeight));
         for (const auto& s : opt_.items) Add(s);
         if (then) then();
     });
+}
+
+void ListBox::applyDpi() {
+    Control::applyDpi();
+    if (HasWindow() && opt_.itemHeight > 0) SendMessageA(hwnd_, LB_SETITEMHEIGHT, 0, Scale(opt_.itemHeight));
 }
 
 int ListBox::Count() const {
@@ -299,7 +309,7 @@ void ListBox::drawItem(const DRAWITEMSTRUCT& d) {
     const std::wstring text = ListItemText(hwnd_, static_cast<int>(d.itemID));
     SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, highlighted ? GetSysColor(COLOR_HIGHLIGHTTEXT) : toRGB(TextColor()));
-    RECT t{r.left + 2, r.top, r.right, r.bottom};   // the list box's own text inset
+    RECT t{r.left + Scale(2), r.top, r.right, r.bottom};   // the list box's own text inset
     DrawWideText(dc, text, &t, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     if (d.itemState & ODS_FOCUS) DrawFocusRect(dc, &r);
 }
@@ -336,16 +346,33 @@ void ComboBox::build(Control& parent, const Look& look, const ComboOptions& opt,
     DWORD style = WS_VSCROLL | CBS_HASSTRINGS | CBS_AUTOHSCROLL | extraStyle;
     style |= opt.dropDownList ? CBS_DROPDOWNLIST : CBS_DROPDOWN;
     Look l = look;
-    int closedHeight = look.at.height;
-    l.at.height = closedHeight + opt.dropDownHeight;
-    // The closed box takes the height of the table: the selection field is the rest
-    // after the border.
-    const int field = opt.itemHeight > 0 ? opt.itemHeight : closedHeight - 6;
-    create(&parent, "COMBOBOX", style, 0, l, false, [this, field, items = opt.items, then = std::move(then)] {
-        if (field > 0) SendMessageA(hwnd_, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
+    closedHeight_ = look.at.height;
+    fieldHeight_ = opt.itemHeight;
+    l.at.height = closedHeight_ + opt.dropDownHeight;
+    create(&parent, "COMBOBOX", style, 0, l, false, [this, items = opt.items, then = std::move(then)] {
+        fitClosedHeight();
         for (const auto& s : items) Add(s);
         if (then) then();
     });
+}
+
+void ComboBox::fitClosedHeight() {
+    const int want = Scale(closedHeight_);
+    int field = fieldHeight_ > 0 ? Scale(fieldHeight_) : want - 6;
+    if (field <= 0) return;
+    SendMessageA(hwnd_, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
+    if (fieldHeight_ > 0) return;
+    // The frame around the field need not grow with the DPI as the text does: measure it.
+    RECT r;
+    GetWindowRect(hwnd_, &r);
+    const int off = want - (r.bottom - r.top);
+    if (off != 0 && field + off > 0)
+        SendMessageA(hwnd_, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field + off);
+}
+
+void ComboBox::applyDpi() {
+    Control::applyDpi();
+    if (HasWindow()) fitClosedHeight();
 }
 
 int ComboBox::Count() const { return static_cast<int>(SendMessageA(hwnd_, CB_GETCOUNT, 0, 0)); }
@@ -396,7 +423,7 @@ bool StaticText::reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     const DRAWITEMSTRUCT& d = *reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
     RECT r = d.rcItem;
     FillRect(d.hDC, &r, solidBrush(BackColor()));
-    HGDIOBJ old = SelectObject(d.hDC, fontHandle(font_));
+    HGDIOBJ old = SelectObject(d.hDC, FontHandle());
     ::SetTextColor(d.hDC, toRGB(IsWindowEnabled(hwnd_) ? text_ : clGrayText));
     SetBkMode(d.hDC, TRANSPARENT);
     DrawAnsiText(d.hDC, Caption(), &r, DT_LEFT | DT_EXPANDTABS);

@@ -25,6 +25,7 @@ protected:
     LRESULT wndProc(UINT msg, WPARAM wp, LPARAM lp) override;
     bool reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
     HBRUSH ctlColor(HDC dc) override;
+    void applyDpi() override;
     void fitToText();
     LabelOptions opt_;
     bool pressed_ = false;
@@ -98,6 +99,7 @@ protected:
     // then: as in create(); runs after the items are in.
     void build(Control& parent, const Look& look, DWORD extraStyle, std::function<void()> then = nullptr);
     bool reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+    void applyDpi() override;
     void drawItem(const DRAWITEMSTRUCT& d);
     ListOptions opt_;
 };
@@ -125,6 +127,13 @@ protected:
     void build(Control& parent, const Look& look, const ComboOptions& opt, DWORD extraStyle,
                std::function<void()> then = nullptr);
     bool reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+    void applyDpi() override;
+private:
+    // The closed box takes the description's height at the DPI: the selection field is
+    // what is left of it inside the box's frame.
+    void fitClosedHeight();
+    int closedHeight_ = 0;       // at 96 DPI
+    int fieldHeight_ = 0;        // at 96 DPI; 0: the closed height less the frame
 };
 
 // A text with an optional sunken border, fixed size.

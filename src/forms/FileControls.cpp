@@ -188,8 +188,7 @@ ListOptions dirListOptions(int itemHeight) {
 
 TDirectoryListBox::TDirectoryListBox(Control& parent, const Look& look, int itemHeight)
     : ListBox(dirListOptions(itemHeight)) {
-    build(parent, look, LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY, [this, itemHeight, cwd = currentDirectory()] {
-        SendMessageA(hwnd_, LB_SETITEMHEIGHT, 0, itemHeight);
+    build(parent, look, LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY, [this, cwd = currentDirectory()] {
         open(cwd, true);
     });
 }
@@ -295,10 +294,10 @@ void TDirectoryListBox::draw(const DRAWITEMSTRUCT& d) {
 
     const int line = static_cast<int>(d.itemID);
     const int level = line < static_cast<int>(levels_.size()) ? levels_[static_cast<std::size_t>(line)] : 0;
-    const int x = r.left + 2 + level * 8;
+    const int x = r.left + Scale(2) + level * Scale(8);
     const int mid = (r.top + r.bottom) / 2;
     // A small folder: filled for the lines down to the open directory, hollow below it.
-    RECT folder{x, mid - 4, x + 12, mid + 4};
+    RECT folder{x, mid - Scale(4), x + Scale(12), mid + Scale(4)};
     HBRUSH fb = CreateSolidBrush(text);
     if (line <= openLine_) FillRect(dc, &folder, fb);
     else FrameRect(dc, &folder, fb);
@@ -309,7 +308,7 @@ void TDirectoryListBox::draw(const DRAWITEMSTRUCT& d) {
     const std::wstring name = ListItemText(hwnd_, static_cast<int>(d.itemID));
     SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, text);
-    RECT tr{x + 16, r.top, r.right, r.bottom};
+    RECT tr{x + Scale(16), r.top, r.right, r.bottom};
     DrawWideText(dc, name, &tr, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
     if (d.itemState & ODS_FOCUS) DrawFocusRect(dc, &r);
 }

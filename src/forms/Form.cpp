@@ -1,6 +1,7 @@
 #include "forms/Form.h"
 
 #include "forms/Application.h"
+#include "forms/Dpi.h"
 #include "forms/Errors.h"
 #include "forms/Geometry.h"
 #include "forms/HeldObjects.h"
@@ -13,6 +14,9 @@
 namespace forms {
 
 namespace {
+
+// Windows 10 1703 asks a window aware of each monitor's DPI for its size at a new DPI.
+constexpr UINT kGetDpiScaledSize = 0x02E4;   // WM_GETDPISCALEDSIZE
 
 void styleFor(const FormLook& look, DWORD& style, DWORD& ex) {
     ex = 0;
@@ -53,10 +57,11 @@ BOOL CALLBACK collectEnabled(HWND h, LPARAM p) {
     return TRUE;
 }
 
-// The program's icon MAINICON at one size, loaded once and kept for the program's life. An
-// icon set on a window stays the caller's to destroy: loading it per form left two icons
+} // namespace
+
+// An icon set on a window stays the caller's to destroy: loading it per form left two icons
 // (and their bitmaps) behind for every status dialog of a batch.
-HICON programIcon(int width, int height) {
+HICON ProgramIcon(int width, int height) {
     static std::map<std::pair<int, int>, HICON> icons;
     const auto key = std::make_pair(width, height);
     auto it = icons.find(key);
@@ -67,9 +72,10 @@ HICON programIcon(int width, int height) {
     return icon;
 }
 
-} // namespace
-
 Form::Form(const FormLook& look, Form* owner) : owner_(owner) {
+    design_ = look.at;
+    dpi_ = SystemDpi();
+    appIcon_ = look.appIcon;
     font_ = look.font;
     text_ = look.font.color;
     back_ = look.back;
@@ -86,19 +92,56 @@ Form::Form(const FormLook& look, Form* owner) : owner_(owner) {
 
 void Form::makeWindow(const FormLook& look) {
     HMENU menu = pendingMenu_ ? pendingMenu_->build() : nullptr;
-    RECT r{0, 0, look.at.width, look.at.height};
-    AdjustWindowRectEx(&r, style_, menu != nullptr, exStyle_);
+    const SIZE outer = outerSizeAt(dpi_);
     HWND h = CreateWindowExA(exStyle_, ownWindowClass("VexaForm", CS_DBLCLKS), look.caption.c_str(), style_,
-                             look.at.left, look.at.top, r.right - r.left, r.bottom - r.top,
+                             Scale(look.at.left), Scale(look.at.top), outer.cx, outer.cy,
                              owner_ ? owner_->Handle() : nullptr, menu, GetModuleHandleA(nullptr), this);
     if (!h) throw Exception("Cannot create the window \"" + look.caption + "\"");
-    if (menu) keepClientSize(look.at.width, look.at.height);
-    if (look.appIcon) {
-        if (HICON big = programIcon(GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)))
-            SendMessageA(h, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
-        if (HICON small = programIcon(GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON)))
-            SendMessageA(h, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+    // A monitor of another DPI than the system's: the window takes its DPI before any
+    // control is made on it.
+    const int dpi = WindowDpi(h);
+    if (dpi != dpi_) {
+        dpi_ = dpi;
+        const SIZE size = outerSizeAt(dpi_);
+        SetWindowPos(h, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        applyDpiBelow(*this);   // what the controls hold already (an icon) at the new DPI
     }
+    if (menu || dpi_ != kDesignDpi) keepClientSize(Scale(look.at.width), Scale(look.at.height));
+    setIcons();
+}
+
+SIZE Form::outerSizeAt(int dpi) const {
+    RECT r{0, 0, scaledForDpi(design_.width, dpi), scaledForDpi(design_.height, dpi)};
+    AdjustWindowRectForDpi(r, style_, hasMenu_, exStyle_, dpi);
+    return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+// The icons at the sizes the DPI asks for: the title bar's and the task switcher's.
+void Form::setIcons() {
+    if (!appIcon_) return;
+    if (HICON big = ProgramIcon(SystemMetricForDpi(SM_CXICON, dpi_), SystemMetricForDpi(SM_CYICON, dpi_)))
+        SendMessageA(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+    if (HICON small = ProgramIcon(SystemMetricForDpi(SM_CXSMICON, dpi_), SystemMetricForDpi(SM_CYSMICON, dpi_)))
+        SendMessageA(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+}
+
+void Form::applyDpiBelow(Control& container) {
+    for (Control* c : container.Children()) {
+        c->applyDpi();
+        applyDpiBelow(*c);
+    }
+}
+
+void Form::changeDpi(int dpi, const RECT& suggested) {
+    dpi_ = dpi;
+    applyDpiBelow(*this);
+    setIcons();
+    SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    // The suggestion keeps the client area's proportion; the description's size at the new
+    // DPI is exact (a menu bar that wraps differently, a frame that does not scale).
+    keepClientSize(Scale(design_.width), Scale(design_.height));
+    RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
 }
 
 // A container before the controls on it, each in its tab order: a new window goes
@@ -136,7 +179,7 @@ void Form::SetMenu(MainMenu& menu) {
     ::SetMenu(hwnd_, menu.build());
     // Keep the client area exact: the bar takes its height from the outer window.
     RECT r{0, 0, cw, ch};
-    AdjustWindowRectEx(&r, style_, TRUE, exStyle_);
+    AdjustWindowRectForDpi(r, style_, true, exStyle_, dpi_);
     SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     keepClientSize(cw, ch);
@@ -300,6 +343,14 @@ LRESULT Form::wndProc(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_DROPFILES:
         dropFiles(reinterpret_cast<HDROP>(wp));
         return 0;
+    case WM_DPICHANGED:
+        changeDpi(LOWORD(wp), *reinterpret_cast<const RECT*>(lp));
+        return 0;
+    case kGetDpiScaledSize: {
+        // The size at the new DPI is the description's, not the old one stretched.
+        *reinterpret_cast<SIZE*>(lp) = outerSizeAt(static_cast<int>(wp));
+        return TRUE;
+    }
     default:
         break;
     }

@@ -31,7 +31,9 @@ enum class Border {
 
 struct FormLook {
     std::string caption;
-    Rect at;                     // left, top of the outer window; width, height of the client area
+    // Left, top of the outer window; width, height of the client area; at 96 DPI, and
+    // scaled to the window's DPI like every place of the form.
+    Rect at;
     Border border = Border::Sizeable;
     bool sysMenu = true;
     bool minimize = true;
@@ -48,6 +50,9 @@ struct FormLook {
 
 class MainMenu;
 
+// The program's icon MAINICON at one size, loaded once and kept for the program's life.
+HICON ProgramIcon(int width, int height);
+
 class Form : public Control {
 public:
     explicit Form(const FormLook& look, Form* owner = nullptr);
@@ -63,7 +68,7 @@ public:
         return kept;
     }
 
-    // The designed place and size of the outer window.
+    // The place of the outer window, in pixels of the screen.
     void SetPosition(int left, int top);
     int ClientWidth() const;
     int ClientHeight() const;
@@ -89,6 +94,11 @@ public:
 
     void SetMenu(MainMenu& menu);
 
+    // The DPI the form and its controls are laid out at: the system's until the window
+    // exists, then that of the monitor it stands on. Every place, size and font height of
+    // the description is scaled by DPI/96.
+    int Dpi() const override { return dpi_; }
+
     // Runs once, the first time the form is shown, after it has been painted.
     // Controls use it to report their initial state as a change, in the order they ask.
     void AtFirstShow(std::function<void()> action);
@@ -110,6 +120,12 @@ private:
     friend class LongCommand;
     void makeWindow(const FormLook& look);
     void keepClientSize(int clientWidth, int clientHeight);
+    // The outer size whose client area is the description's at `dpi`.
+    SIZE outerSizeAt(int dpi) const;
+    // Lays the form and everything on it out again at `dpi` (WM_DPICHANGED).
+    void changeDpi(int dpi, const RECT& suggested);
+    static void applyDpiBelow(Control& container);
+    void setIcons();
     static std::vector<Control*> tabOrdered(Control& container);
     static void makeChildWindows(Control& container);
     void applyTabOrder(Control& container);
@@ -127,6 +143,8 @@ private:
     MainMenu* pendingMenu_ = nullptr;   // set before the window is made: made with it
     std::vector<std::function<void()>> firstShow_;
     DWORD style_ = 0, exStyle_ = 0;
+    int dpi_ = 96;
+    bool appIcon_ = false;
     bool hasMenu_ = false;
     bool busy_ = false;          // a LongCommand runs
     bool closeHeld_ = false;     // a close was asked for meanwhile

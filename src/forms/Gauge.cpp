@@ -43,9 +43,12 @@ void TGauge::paint(HDC dc) {
     ++paints_;
     RECT r;
     GetClientRect(hwnd_, &r);
-    // Single border, then the white track and the black bar.
-    FrameRect(dc, &r, solidBrush(clBlack));
-    InflateRect(&r, -1, -1);
+    // Single border (one pixel at 96 DPI, wider with the DPI), then the white track and
+    // the black bar.
+    for (int i = 0; i < Scale(1); ++i) {
+        FrameRect(dc, &r, solidBrush(clBlack));
+        InflateRect(&r, -1, -1);
+    }
     int percent = PercentDone();
     RECT bar = r;
     bar.right = r.left + (r.right - r.left) * percent / 100;
@@ -55,7 +58,7 @@ void TGauge::paint(HDC dc) {
     FillRect(dc, &rest, solidBrush(clWhite));
     char text[8];
     std::snprintf(text, sizeof text, "%d%%", percent);
-    HGDIOBJ old = SelectObject(dc, fontHandle(font_));
+    HGDIOBJ old = SelectObject(dc, FontHandle());
     SetBkMode(dc, TRANSPARENT);
     // The text reads in both halves: white over the bar, black over the track.
     int saved = SaveDC(dc);

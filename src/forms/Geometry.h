@@ -25,4 +25,16 @@ constexpr long long clampProgress(long long minValue, long long maxValue, long l
     return progress;
 }
 
+// The pixels per inch that every window description is drawn for.
+constexpr int kDesignDpi = 96;
+
+// A length of a window description (a place, a size, a font height) at another DPI:
+// value * dpi / 96, rounded to the nearest pixel with halves away from zero, as the
+// system's MulDiv rounds. A font height of -11 is -17 at 144 DPI, not -16.
+constexpr int scaledForDpi(int value, int dpi) {
+    const long long product = static_cast<long long>(value) * dpi;
+    const long long half = kDesignDpi / 2;
+    return static_cast<int>(product < 0 ? (product - half) / kDesignDpi : (product + half) / kDesignDpi);
+}
+
 } // namespace forms

@@ -1,5 +1,7 @@
 #include "forms/Image.h"
 
+#include "forms/Form.h"
+
 namespace forms {
 
 Image::Image(Control& parent, const Look& look) {
@@ -8,11 +10,16 @@ Image::Image(Control& parent, const Look& look) {
     create(&parent, ownWindowClass("VexaImage", CS_DBLCLKS), 0, 0, l, true);
 }
 
-void Image::SetIcon(HICON icon, int width, int height) {
-    icon_ = icon;
+void Image::SetProgramIcon(int width, int height) {
     iconWidth_ = width;
     iconHeight_ = height;
+    icon_ = ProgramIcon(Scale(width), Scale(height));
     if (HasWindow()) InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void Image::applyDpi() {
+    Control::applyDpi();
+    if (iconWidth_ > 0) SetProgramIcon(iconWidth_, iconHeight_);
 }
 
 LRESULT Image::wndProc(UINT msg, WPARAM wp, LPARAM lp) {
@@ -24,7 +31,7 @@ LRESULT Image::wndProc(UINT msg, WPARAM wp, LPARAM lp) {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd_, &ps);
         // Drawing at full size into the smaller client area cuts the right and bottom edges.
-        if (icon_) DrawIconEx(dc, 0, 0, icon_, iconWidth_, iconHeight_, 0, nullptr, DI_NORMAL);
+        if (icon_) DrawIconEx(dc, 0, 0, icon_, Scale(iconWidth_), Scale(iconHeight_), 0, nullptr, DI_NORMAL);
         EndPaint(hwnd_, &ps);
         return 0;
     }

@@ -84,7 +84,7 @@ for program in "$exe" "$VEXA_BUILD/win-i686/src/vexa.exe"; do
   ver=$(run_auto version "$(winpath "$program")" | paste -sd '|')
   check "$name version resource" "FileVersionNumber=1.0.3.20|ProductVersionNumber=1.0.3.20|Translation=0409 1252|CompanyName=Korvanth|FileDescription=Vexa Encoder|FileVersion=1.0.3.20|InternalName=|LegalCopyright=Copyright (C) Korvanth|LegalTrademarks=Vexa is a name of Korvanth|OriginalFilename=vexa.exe|ProductName=Korvanth's Vexa encoder|ProductVersion=1.0.0.0|Comments=" "$ver"
   icon=$(run_auto icon "$(winpath "$program")" MAINICON | sort | paste -sd '|')
-  check "$name icon MAINICON" "icon 16x16 4-bit|icon 16x16 8-bit|icon 32x32 4-bit|icon 32x32 8-bit" "$icon"
+  check "$name icon MAINICON" "icon 16x16 4-bit|icon 16x16 8-bit|icon 32x32 4-bit|icon 32x32 8-bit|icon 48x48 4-bit|icon 48x48 8-bit" "$icon"
 done
 
 if [ $failures -eq 0 ]; then echo "all black-box checks passed"; exit 0; fi

@@ -1,11 +1,15 @@
-// The settings' captions of the real main window, measured in the font each control
-// really draws with, against the control's fixed width: a substituted window font (a
-// wider face standing in for "MS Sans Serif") cuts them. Also that the prefix has Wine's
-// own Marlett, which draws the title bar's buttons.
+// The settings' and buttons' captions of the real main window, measured in the font each
+// control really draws with, against the control's fixed width: a substituted window font
+// (a wider face standing in for "MS Sans Serif") cuts them, and so would a font that grew
+// with the DPI while its control did not. Also that the prefix has Wine's own Marlett,
+// which draws the title bar's buttons.
 #include "app/Main.h"
+#include "forms/Dpi.h"
+#include "forms/Geometry.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 using namespace forms;
@@ -60,14 +64,17 @@ int roomForText(Control& c, const Measured& m) {
     char cls[32] = {};
     GetClassNameA(c.Handle(), cls, sizeof cls);
     const int width = clientWidth(c.Handle());
+    const int dpi = WindowDpi(c.Handle());
     if (std::string(cls) == "Button") {
-        // user32 draws the radio's box (SM_CXMENUCHECK wide at 96 dpi) at the left and the
-        // text half a "0" after it.
-        return width - GetSystemMetrics(SM_CXMENUCHECK) - m.zeroWidth / 2;
+        // user32 draws the radio's box (SM_CXMENUCHECK wide at 96 dpi, growing with the DPI)
+        // at the left and the text half a "0" after it.
+        const int box = std::max(GetSystemMetrics(SM_CXMENUCHECK), scaledForDpi(13, dpi));
+        return width - box - m.zeroWidth / 2;
     }
     if (std::string(cls) == "ListBox") return width - 1;  // items are drawn one pixel in
+    if (std::string(cls) == "VexaFlatButton") return width;   // centred in the whole face
     // A group box: its caption starts at kCaptionLeft and must leave the frame's right edge.
-    return width - GroupBox::kCaptionLeft - 2;
+    return width - scaledForDpi(GroupBox::kCaptionLeft + 2, dpi);
 }
 
 TEST_F(Captions, SettingsCaptionsAreSetInMsSansSerifAndFitTheirControls) {
@@ -99,7 +106,15 @@ TEST_F(Captions, SettingsCaptionsAreSetInMsSansSerifAndFitTheirControls) {
         {"Bits", &m.Bits, "320 KBit/S"},
         {"GroupBox9", &m.GroupBox9, "Save Vexa in : "},
         {"GroupBox10", &m.GroupBox10, "What to do ... "},
+        {"Encode", &m.Encode, "Encode the wave file(s)"},
+        {"madeit", &m.madeit, "Who made this"},
+        {"choose", &m.choose, "Choose"},
+        {"save", &m.save, "Save"},
+        {"Add", &m.Add, "Add to list"},
+        {"remove", &m.remove, "Remove from list"},
+        {"Pause", &m.Pause, "| |"},
     };
+    std::printf("at %d DPI\n", WindowDpi(m.Handle()));
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         const Measured got = measure(r.c->Handle(), r.text);

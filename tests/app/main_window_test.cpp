@@ -1,7 +1,10 @@
 // The real main window under Wine: its layout read back from the windows, its menu and
-// tab order, the start values, the settings rules and closing.
+// tab order, the start values, the settings rules and closing. The layout is the window
+// description's at 96 DPI, and that scaled by DPI/96 at any other (within 2 px where the
+// system has a say: a combo box's frame).
 #include "app/Main.h"
 #include "app/WinDir.h"
+#include "forms/Dpi.h"
 #include "forms/Geometry.h"
 
 #include <gtest/gtest.h>
@@ -84,12 +87,18 @@ struct Row {
 
 const COLORREF kYellow = RGB(255, 255, 0), kBlack = RGB(0, 0, 0), kLime = RGB(0, 255, 0);
 
+// The DPI the window is shown at, and a length of its description there; exact at 96.
+int dpi() { return WindowDpi(w->Handle()); }
+int scaled(int designed) { return scaledForDpi(designed, dpi()); }
+int tolerance() { return dpi() == kDesignDpi ? 0 : 2; }
+
 TEST_F(MainWindow, WindowItself) {
     EXPECT_EQ(windowText(w->Handle()), "Korvanth's Vexa Encoder v1.0 Beta 3 (Build 20)");
     RECT r;
     GetClientRect(w->Handle(), &r);
-    EXPECT_EQ(r.right, 706);
-    EXPECT_EQ(r.bottom, 514);
+    EXPECT_EQ(r.right, scaled(706));
+    EXPECT_EQ(r.bottom, scaled(514));
+    EXPECT_EQ(w->Dpi(), dpi());
     LONG style = GetWindowLongA(w->Handle(), GWL_STYLE);
     EXPECT_TRUE(style & WS_CAPTION);
     EXPECT_TRUE(style & WS_SYSMENU);
@@ -166,10 +175,10 @@ TEST_F(MainWindow, LayoutReadBackFromTheWindows) {
         RECT rc;
         GetWindowRect(h, &rc);
         MapWindowPoints(HWND_DESKTOP, GetParent(h), reinterpret_cast<POINT*>(&rc), 2);
-        EXPECT_EQ(rc.left, r.left);
-        EXPECT_EQ(rc.top, r.top);
-        EXPECT_EQ(rc.right - rc.left, r.width);
-        EXPECT_EQ(rc.bottom - rc.top, r.height);
+        EXPECT_NEAR(rc.left, scaled(r.left), tolerance());
+        EXPECT_NEAR(rc.top, scaled(r.top), tolerance());
+        EXPECT_NEAR(rc.right - rc.left, scaled(r.width), tolerance());
+        EXPECT_NEAR(rc.bottom - rc.top, scaled(r.height), tolerance());
         if (r.caption) {
             EXPECT_EQ(windowText(h), *r.caption);
         }
@@ -181,13 +190,13 @@ TEST_F(MainWindow, LayoutReadBackFromTheWindows) {
         auto colours = paintColours(*r.c);
         EXPECT_EQ(colours.first, r.enabled ? r.text : GetSysColor(COLOR_GRAYTEXT)) << "text colour";
         EXPECT_EQ(colours.second, r.back) << "background";
-        // Every control: "MS Sans Serif", height -11, regular.
+        // Every control: "MS Sans Serif", height -11 (at 96 DPI), regular.
         LOGFONTA lf{};
         HFONT f = reinterpret_cast<HFONT>(SendMessageA(h, WM_GETFONT, 0, 0));
         ASSERT_NE(f, nullptr);
         GetObjectA(f, sizeof lf, &lf);
         EXPECT_STREQ(lf.lfFaceName, "MS Sans Serif");
-        EXPECT_EQ(lf.lfHeight, -11);
+        EXPECT_EQ(lf.lfHeight, scaled(-11));
         EXPECT_EQ(lf.lfWeight, FW_NORMAL);
     }
 }
@@ -201,7 +210,7 @@ TEST_F(MainWindow, ListLooks) {
     for (const auto& l : lists) {
         LONG style = GetWindowLongA(l.l->Handle(), GWL_STYLE);
         EXPECT_EQ((style & LBS_EXTENDEDSEL) != 0, l.multi) << l.name;
-        EXPECT_EQ(SendMessageA(l.l->Handle(), LB_GETITEMHEIGHT, 0, 0), l.itemHeight) << l.name;
+        EXPECT_EQ(SendMessageA(l.l->Handle(), LB_GETITEMHEIGHT, 0, 0), scaled(l.itemHeight)) << l.name;
         EXPECT_EQ((style & LBS_SORT) != 0, l.l == &w->Files) << l.name << ": only Files is sorted";
     }
     EXPECT_TRUE(GetWindowLongA(w->Savedir.Handle(), GWL_STYLE) & SS_SUNKEN);

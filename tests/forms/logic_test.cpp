@@ -1,4 +1,4 @@
-// What the forms layer computes without a window: centring, gauge arithmetic, the
+// What the forms layer computes without a window: centring, scaling by DPI, gauge arithmetic, the
 // default error report's "." rule and the list error's text.
 #include "forms/Errors.h"
 #include "forms/Geometry.h"
@@ -20,6 +20,31 @@ TEST(Centring, TruncatesTowardZero) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(forms::centredOrigin(c.screen, c.window), c.origin) << c.screen << " - " << c.window;
+}
+
+struct DpiCase { int value, dpi, scaled; };
+
+// A window description's lengths at another DPI: value * dpi / 96 to the nearest pixel,
+// halves away from zero (MulDiv), so positions, sizes and negative font heights agree.
+TEST(DpiScaling, RoundsToTheNearestPixelWithHalvesAwayFromZero) {
+    const DpiCase cases[] = {
+        {706, 96, 706}, {-11, 96, -11}, {0, 144, 0},   // 96 DPI changes nothing
+        {8, 120, 10},       // exact: 10
+        {17, 120, 21},      // 21.25
+        {13, 120, 16},      // 16.25
+        {-11, 120, -14},    // -13.75
+        {1, 144, 2},        // 1.5: half away from zero
+        {-11, 144, -17},    // -16.5: half away from zero, not -16
+        {17, 144, 26},      // 25.5
+        {449, 144, 674},    // 673.5
+        {-49, 144, -74},    // -73.5
+        {377, 192, 754},    // exact double
+        {-11, 192, -22},
+        {5, 168, 9},        // 8.75 (175 %)
+        {3, 72, 2},         // 2.25 below 96 too
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(forms::scaledForDpi(c.value, c.dpi), c.scaled) << c.value << " at " << c.dpi;
 }
 
 struct GaugeCase { long long min, max, progress, clamped; int percent; };
