@@ -118,11 +118,15 @@ TEST_F(Captions, SettingsCaptionsAreSetInMsSansSerifAndFitTheirControls) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         const Measured got = measure(r.c->Handle(), r.text);
-        EXPECT_EQ(got.face, "MS Sans Serif") << "the window font is substituted";
+        // Wine's own "MS Sans Serif" is a bitmap font made for 96 DPI; at another DPI the
+        // system stands a face of its choice in for it, and the captions must fit in that.
+        if (WindowDpi(r.c->Handle()) == kDesignDpi) {
+            EXPECT_EQ(got.face, "MS Sans Serif") << "the window font is substituted";
+        }
         EXPECT_GT(got.textWidth, 0);
         const int room = roomForText(*r.c, got);
         EXPECT_LE(got.textWidth, room) << "\"" << r.text << "\" needs " << got.textWidth << " px, has " << room;
-        std::printf("%-10s [%s] %d px of %d\n", r.name, r.text, got.textWidth, room);
+        std::printf("%-10s [%s] %d px of %d in %s\n", r.name, r.text, got.textWidth, room, got.face.c_str());
     }
 }
 
