@@ -81,8 +81,19 @@ shoot() { # dpi
   prog=$!
   if rect=$(auto wait "$caption" 30000 : screen-rect); then
     read -r x y w h <<<"$rect"
-    sleep 1   # let it paint
-    if import -window root -crop "${w}x${h}+${x}+${y}" +repage -strip "$shots/main-window-${dpi}dpi.png" 2>/dev/null; then
+    # Taken once the window has painted: two pictures a second apart that agree.
+    local pic=$shots/main-window-${dpi}dpi.png i taken=
+    for i in $(seq 1 20); do
+      sleep 1
+      import -window root -crop "${w}x${h}+${x}+${y}" +repage -strip "$work/now.png" 2>/dev/null || continue
+      if [ -f "$work/before.png" ] && [ "$(compare -metric AE "$work/before.png" "$work/now.png" null: 2>&1)" = 0 ]; then
+        taken=1
+        break
+      fi
+      mv -f "$work/now.png" "$work/before.png"
+    done
+    rm -f "$work/before.png"
+    if [ -n "$taken" ] && mv -f "$work/now.png" "$pic"; then
       ok "picture at $dpi DPI: $shots/main-window-${dpi}dpi.png (${w} x ${h})"
     else
       fail "no picture at $dpi DPI"
@@ -122,8 +133,8 @@ if [ -n "$docs" ] && [ $failures -eq 0 ]; then
   root=$(cd "$here/../.." && pwd)
   for dpi in 120 144 192; do cp -f "$shots/main-window-${dpi}dpi.png" "$root/docs/"; done
   # The README's pair: 96 and 144 DPI side by side, tops aligned.
-  convert "$shots/main-window-96dpi.png" "$shots/main-window-144dpi.png" -background white -gravity north \
-    -splice 16x0 +append -chop 16x0 "$root/docs/main-window-96-and-144-dpi.png" &&
+  convert "$shots/main-window-96dpi.png" -size 16x1 xc:white "$shots/main-window-144dpi.png" -background white \
+    -gravity north +append +repage "$root/docs/main-window-96-and-144-dpi.png" &&
     ok "docs/main-window-96-and-144-dpi.png"
 fi
 [ $failures -eq 0 ] && { echo "all DPI runs passed"; exit 0; }
