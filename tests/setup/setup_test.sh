@@ -60,7 +60,7 @@ deps=$VEXA_BUILD/deps/i686-w64-mingw32
 for row in "libmp3lame lame" "libtwolame twolame" "libtag taglib" "libsoxr libsoxr" "libmpg123 mpg123"; do
   set -- $row
   [ -f "$deps/lib/$1.a" ] || continue
-  src=$(ls -d "$VEXA_BUILD/deps-src/$2"-*/ | head -1)
+  src=$(ls -d "$deps/.sources/$2"-*/ | head -1)
   want=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Version)
   check "$1: source package and version listed" "$1 $2 $want" \
     "$(tr -d '\r' <"$stage/licenses/VERSIONS.txt" | awk -v l="$1" '$1 == l { print $1, $2, $3 }')"
