@@ -133,9 +133,10 @@ resolve
 [ -n "$keys_only" ] || fetch_sources
 exec 8>&-
 
-# --- How each library is built: <folder> is the cache entry to fill. -----------------------
+# --- How each library is built into $dest, the cache entry to fill. --------------------------
 # $src is the unpacked (and patched) source, $b a build folder of its own, $arch_flags the
-# target's floating point flags.
+# target's floating point flags. Every step is chained: a builder runs where bash ignores
+# errexit, and a step that failed unnoticed would put a broken library into the cache.
 
 configure_make() { # name configure-args... ; configures out of tree (CFLAGS: ${opt_flags:--O2})
   local name=$1; shift
@@ -158,20 +159,20 @@ recipe_lame() {
   # LAME's own configure chooses these for gcc, but only when no CFLAGS are given; -O2 alone
   # coded 12-15 % slower at the same SNR.
   opt_flags="-O3 -fomit-frame-pointer -ffast-math" configure_make lame \
-    --disable-frontend --disable-decoder --disable-gtktest
-  make_in "$b"
-  make -C "$b/libmp3lame" install >/dev/null
+    --disable-frontend --disable-decoder --disable-gtktest &&
+  make_in "$b" &&
+  make -C "$b/libmp3lame" install >/dev/null &&
   make -C "$b/include" install >/dev/null
 }
 recipe_twolame() {
-  configure_make twolame --disable-sndfile
-  make_in "$b/libtwolame"
+  configure_make twolame --disable-sndfile &&
+  make_in "$b/libtwolame" &&
   make -C "$b/libtwolame" install >/dev/null
 }
 recipe_taglib() {
   # Debian's patch includes <utf8/checked.h> from its own package; the cross compiler
   # gets the copy the source carries under that name.
-  mkdir -p "$b/utf8cpp/utf8" && cp "$src"/3rdparty/utf8-cpp/*.h "$b/utf8cpp/utf8/"
+  mkdir -p "$b/utf8cpp/utf8" && cp "$src"/3rdparty/utf8-cpp/*.h "$b/utf8cpp/utf8/" &&
   cxx_extra="-I$b/utf8cpp" cmake_build -DWITH_ZLIB=OFF -DBUILD_TESTING=OFF -DBUILD_EXAMPLES=OFF \
     -DBUILD_BINDINGS=OFF -DENABLE_STATIC_RUNTIME=OFF
 }
@@ -183,10 +184,10 @@ recipe_mpg123() {
   # The decoder of the output check (in vexa.exe): the library alone, no output modules.
   local cpu=x86-64; [ "${triple%%-*}" = i686 ] && cpu=x86
   configure_make mpg123 --with-cpu=$cpu --disable-modules --with-audio=dummy \
-    --with-default-audio=dummy --disable-network
-  make_in "$b" src/libmpg123/libmpg123.la
-  mkdir -p "$dest/lib" "$dest/include"
-  cp "$b/src/libmpg123/.libs/libmpg123.a" "$dest/lib/"
+    --with-default-audio=dummy --disable-network &&
+  make_in "$b" src/libmpg123/libmpg123.la &&
+  mkdir -p "$dest/lib" "$dest/include" &&
+  cp "$b/src/libmpg123/.libs/libmpg123.a" "$dest/lib/" &&
   cp "$b/src/libmpg123/mpg123.h" "$src/src/libmpg123/fmt123.h" "$dest/include/"
 }
 
@@ -228,15 +229,16 @@ build_into() { # triple package dest
   arch_flags=$(arch_flags_of "$triple")
   p=$(patch_of "$pkg")
   b=$VEXA_BUILD/deps-build/$triple$suffix/$pkg
-  rm -rf "$b"; mkdir -p "$b"
+  rm -rf "$b" && mkdir -p "$b/build" || return 1
   src=$(bash "$VEXA_ROOT/scripts/patched-source.sh" "$src_cache/${dsc[$pkg]}" "$b/src" ${p:+"$p"}) || return 1
-  mkdir -p "$b/build"; b=$b/build
+  b=$b/build
   "recipe_$pkg" || return 1
   # What library-licences.sh records: the licence files and the package's changelog and copyright.
-  local keep=$dest/source/$(basename "$src")
-  mkdir -p "$keep/debian"
-  cp "$src/debian/changelog" "$src/debian/copyright" "$keep/debian/"
+  local keep
+  keep=$dest/source/$(basename "$src")
+  mkdir -p "$keep/debian" && cp "$src/debian/changelog" "$src/debian/copyright" "$keep/debian/" || return 1
   find "$src" -maxdepth 1 -type f \( -name 'COPYING*' -o -name 'LICEN[CS]E*' \) -exec cp {} "$keep/" \;
+  ls "$keep" | grep -q -e COPYING -e LICEN || { echo "build-libs: no licence file in $src" >&2; return 1; }
 }
 
 build_one() { # triple package
@@ -247,8 +249,8 @@ build_one() { # triple package
   echo "build-libs: built $2 for $1$suffix in $((SECONDS - start)) s" >&2
 }
 
-# The entries each triple needs; those the cache lacks are built, two (or as many as there
-# are cores) at a time, each with make -j<cores>.
+# The entries each triple needs; those the cache lacks are built as many at a time as there
+# are cores, each with make -j<cores>.
 declare -A entry
 todo=()
 for triple in "${triples[@]}"; do

@@ -38,6 +38,8 @@ libcache_ensure() { # dir name description builder...
     return 0
   fi
   mkdir -p "$dir"
+  # What an interrupted build left (a day old: another clone may be building it right now).
+  find "$dir" -maxdepth 1 -name "${entry##*/}.partial.*" -mmin +1440 -exec rm -rf {} + 2>/dev/null || true
   local tmp
   tmp=$(mktemp -d "$entry.partial.XXXXXX")
   if ! "$@" "$tmp"; then

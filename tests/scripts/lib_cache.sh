@@ -44,6 +44,16 @@ before=$(count)
 got=$(libcache_ensure "$dir" twolame "$desc" builder)
 check "a half-built entry is built again" "$((before + 1)) $desc" "$(count) $(cat "$got/lib.a" 2>/dev/null)"
 
+# What interrupted builds left under temporary names: an old one is cleared away, a recent one
+# (another clone may be building it) is left alone; neither is ever taken.
+desc=$'source libsoxr_0.1.3-4.dsc 5555\npatch\nflags'
+name=$(libcache_name libsoxr "$desc")
+mkdir -p "$dir/$name.partial.old" "$dir/$name.partial.new"
+touch -d '2 days ago' "$dir/$name.partial.old"
+got=$(libcache_ensure "$dir" libsoxr "$desc" builder)
+check "left-overs of interrupted builds: the old one cleared, the recent one kept" \
+  "$name.partial.new $desc" "$(ls "$dir" | grep "$name.partial" | tr '\n' ' ')$(cat "$got/lib.a")"
+
 # Two clones building the same entry at once: both get the one complete entry.
 desc=$'source taglib_1.13-2.dsc 4444\npatch\nflags'
 slow() { sleep 0.3; builder "$@"; }
