@@ -246,7 +246,9 @@ build_one() { # triple package
   echo "build-libs: building $2 for $1$suffix" >&2
   libcache_ensure "$(entries_dir "$1")" "$2" "$(describe "$1" "$2")" build_into "$1" "$2" >/dev/null || {
     echo "build-libs: $2 for $1$suffix failed" >&2; return 1; }
-  echo "build-libs: built $2 for $1$suffix in $((SECONDS - start)) s" >&2
+  # Each build runs in a shell of its own: its children's processor time is the build's.
+  echo "build-libs: built $2 for $1$suffix in $((SECONDS - start)) s ($(times | tail -1 |
+    awk '{ split($1 " " $2, t, "[ms ]+"); printf "%.0f", t[1] * 60 + t[2] + t[3] * 60 + t[4] }') s of processor time)" >&2
 }
 
 # The entries each triple needs; those the cache lacks are built as many at a time as there
