@@ -246,8 +246,10 @@ build_one() { # triple package
   echo "build-libs: building $2 for $1$suffix" >&2
   libcache_ensure "$(entries_dir "$1")" "$2" "$(describe "$1" "$2")" build_into "$1" "$2" >/dev/null || {
     echo "build-libs: $2 for $1$suffix failed" >&2; return 1; }
-  # Each build runs in a shell of its own: its children's processor time is the build's.
-  echo "build-libs: built $2 for $1$suffix in $((SECONDS - start)) s ($(times | tail -1 |
+  # Each build runs in a shell of its own: its children's processor time is the build's
+  # (asked of this shell itself: a pipe or $(...) would ask a new one).
+  times >"$status_dir/times-$1-$2"
+  echo "build-libs: built $2 for $1$suffix in $((SECONDS - start)) s ($(tail -1 "$status_dir/times-$1-$2" |
     awk '{ split($1 " " $2, t, "[ms ]+"); printf "%.0f", t[1] * 60 + t[2] + t[3] * 60 + t[4] }') s of processor time)" >&2
 }
 
@@ -274,6 +276,7 @@ for job in "${todo[@]}"; do
 done
 wait
 for f in "$status_dir"/*; do
+  case $f in */times-*) continue ;; esac
   [ -e "$f" ] || continue
   [ "$(cat "$f")" = 0 ] || { echo "build-libs: a library failed to build (above)" >&2; exit 1; }
 done
