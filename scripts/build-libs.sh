@@ -1,44 +1,40 @@
 #!/usr/bin/env bash
-# Builds static libmp3lame, libtwolame, TagLib, libsoxr and libmpg123 for one mingw triple from Debian's
-# source packages into $VEXA_BUILD/deps/<triple> (include/ and lib/). A no-op once built;
-# a deps folder of an older stamp (other flags, no LAME patch) is built again from scratch,
-# and one of the same stamp gets the libraries it lacks (libmpg123 came later).
+# Builds static libmp3lame, libtwolame, TagLib, libsoxr and libmpg123 for the given mingw
+# triples from Debian's source packages, and puts each triple's set into
+# $VEXA_BUILD/deps/<triple> (include/, lib/, licenses/).
+#   build-libs.sh <triple>...          the triples' libraries are built side by side
+#   build-libs.sh --keys <triple>...   prints "<triple> <library> <cache entry>", builds nothing
+# Every library is kept in the machine-wide cache (scripts/lib-cache.sh), under a name made
+# from its source package's .dsc and checksum, its patch, its flags, the compiler and the
+# recipe below: another clone, or the test command after the run command, builds none of them
+# again, and a library made any other way is never taken. The sources are fetched once, into
+# the cache, for every triple.
 # LAME gets scripts/patches/lame-stretch.patch (Layer III coded in stretches on every core);
-# its own stamp names a hash of the patch, so a changed patch rebuilds LAME from a fresh source.
-# libmpg123 gets scripts/patches/mpg123-lazy-shlwapi.patch (no shlwapi at the program's start),
-# with a stamp of the same kind.
+# libmpg123 gets scripts/patches/mpg123-lazy-shlwapi.patch (no shlwapi at the program's start).
 # Each library's licence files and source package version go to <prefix>/licenses
 # (scripts/library-licences.sh), for the setup program.
 # 32-bit code is built with SSE2 floating point (every x86 processor since 2003; Windows 8
 # and later require it). VEXA_X87=1 builds the old x87 set into deps/<triple>-x87 instead,
 # for the benchmark that compares the two.
-# Sources come through a private apt configuration under build/: the machine's own
-# apt setup is read (to derive deb-src lines) but never changed.
+# Sources come through a private apt configuration in the cache: the machine's own apt setup
+# is read (to derive deb-src lines) but never changed.
 set -euo pipefail
-triple=${1:?usage: build-libs.sh <mingw triple>}
+keys_only=
+if [ "${1:-}" = --keys ]; then keys_only=1; shift; fi
+[ $# -gt 0 ] || { echo "usage: build-libs.sh [--keys] <mingw triple>..." >&2; exit 2; }
+triples=("$@")
 . "$(dirname "$0")/env.sh"
-arch_flags=
+. "$VEXA_ROOT/scripts/lib-cache.sh"
+cache=$(libcache_root)
 suffix=
-if [ "${triple%%-*}" = i686 ]; then
-  if [ "${VEXA_X87:-}" = 1 ]; then suffix=-x87; else arch_flags="-msse2 -mfpmath=sse"; fi
-fi
-prefix=$VEXA_BUILD/deps/$triple$suffix
-stamp=$prefix/.built-lame-twolame-taglib-soxr-4-stretch-lameopt${suffix:--sse2}
-src_root=$VEXA_BUILD/deps-src
-licences() { bash "$VEXA_ROOT/scripts/library-licences.sh" "$prefix" "$src_root"; }
-lame_patch=$VEXA_ROOT/scripts/patches/lame-stretch.patch
-lame_stamp=$prefix/.lame-stretch-$(sha256sum <"$lame_patch" | cut -c1-16)
-# mpg123 without shlwapi among the program's imports (its path functions found at first use).
-mpg123_patch=$VEXA_ROOT/scripts/patches/mpg123-lazy-shlwapi.patch
-mpg123_lib=$prefix/lib/libmpg123.a
-mpg123_stamp=$prefix/.mpg123-$(sha256sum <"$mpg123_patch" | cut -c1-16)
-[ -f "$mpg123_stamp" ] || rm -f "$mpg123_lib"
-[ -f "$stamp" ] && [ -f "$lame_stamp" ] && [ -f "$mpg123_lib" ] && { licences; exit 0; }
-[ -f "$stamp" ] || rm -rf "$prefix"
+[ "${VEXA_X87:-}" = 1 ] && suffix=-x87
+# Longest first, so that the last one left running is a short one.
+libraries=(taglib lame mpg123 libsoxr twolame)
+jobs=$(nproc)
 
-apt_root=$VEXA_BUILD/apt
-mkdir -p "$apt_root/lists/partial" "$apt_root/cache/archives/partial" "$apt_root/parts" "$src_root"
-
+apt_root=$cache/apt
+src_cache=$cache/sources
+mkdir -p "$apt_root/lists/partial" "$apt_root/cache/archives/partial" "$apt_root/parts" "$src_cache"
 # deb-src lines derived from the machine's deb lines (deb822 or one-line format).
 derive_sources() {
   local f
@@ -66,125 +62,241 @@ derive_sources() {
     sed -n 's/^[ \t]*deb\([ \t]\)/deb-src\1/p' "$f"
   done
 }
-derive_sources | sort -u >"$apt_root/sources.list"
-if [ ! -s "$apt_root/sources.list" ]; then
-  echo "build-libs: found no apt sources to derive deb-src lines from" >&2
-  exit 1
-fi
 
 APT=(apt-get -q -o "Dir::Etc::SourceList=$apt_root/sources.list" -o "Dir::Etc::SourceParts=$apt_root/parts"
      -o "Dir::State::Lists=$apt_root/lists" -o "Dir::Cache=$apt_root/cache" -o "APT::Sandbox::User=root")
 
-# apt-get source gives up when a file the .dsc lists is missing from the mirror (seen: the
-# upstream signature of mpg123's tarball). Then the files it did fetch are checked against
-# the .dsc (which apt checked against the signed index) and unpacked, every other file
-# present and right.
-unpack_checked() { # package
-  local pkg=$1 dsc sum size name
-  dsc=$(ls "$src_root/${pkg}"_*.dsc 2>/dev/null | head -1)
-  [ -n "$dsc" ] || return 1
+# The source lists, fetched when missing or a day old (a newer source package is then a new
+# entry); without a network the lists at hand serve.
+update_lists() {
+  derive_sources | sort -u >"$apt_root/sources.list.new"
+  if [ ! -s "$apt_root/sources.list.new" ]; then
+    echo "build-libs: found no apt sources to derive deb-src lines from" >&2
+    return 1
+  fi
+  cmp -s "$apt_root/sources.list.new" "$apt_root/sources.list" || rm -f "$apt_root/lists/.updated"
+  mv -f "$apt_root/sources.list.new" "$apt_root/sources.list"
+  local mark=$apt_root/lists/.updated
+  [ -f "$mark" ] && [ -z "$(find "$mark" -mmin +1440)" ] && return 0
+  if "${APT[@]}" update >&2; then
+    touch "$mark"
+  elif [ -f "$mark" ]; then
+    echo "build-libs: could not update the source lists; using those of $(date -r "$mark")" >&2
+  else
+    return 1
+  fi
+}
+
+# Each package's .dsc as apt would fetch it: dsc[pkg]=name, dsc_sum[pkg]=its SHA-256.
+declare -A dsc dsc_sum
+resolve() {
+  local uri name size sum pkg
+  while read -r uri name size sum; do
+    case $name in *.dsc) ;; *) continue ;; esac
+    pkg=${name%%_*}
+    dsc[$pkg]=$name
+    dsc_sum[$pkg]=${sum#SHA256:}
+  done < <("${APT[@]}" source --print-uris "${libraries[@]}" 2>/dev/null)
+  for pkg in "${libraries[@]}"; do
+    [ -n "${dsc[$pkg]:-}" ] || { echo "build-libs: apt knows no source package $pkg" >&2; return 1; }
+  done
+}
+
+# Whether the .dsc and every file it lists are in the cache and right. apt-get source gives
+# up when a file the .dsc lists is missing from the mirror (seen: the upstream signature of
+# mpg123's tarball); the .dsc (checked against the signed index) vouches for the rest.
+source_ready() { # package
+  local d=$src_cache/${dsc[$1]} sum size name
+  [ -f "$d" ] && echo "${dsc_sum[$1]}  $d" | sha256sum -c --quiet - >/dev/null 2>&1 || return 1
   while read -r sum size name; do
     case $name in *.asc) continue ;; esac
-    echo "$sum  $src_root/$name" | sha256sum -c --quiet - >&2 || return 1
-  done < <(sed -n '/^Checksums-Sha256:/,/^[^ ]/{/^ /p}' "$dsc")
-  (cd "$src_root" && dpkg-source --no-check -x "$dsc" >&2)
+    echo "$sum  $src_cache/$name" | sha256sum -c --quiet - >/dev/null 2>&1 || return 1
+  done < <(sed -n '/^Checksums-Sha256:/,/^[^ ]/{/^ /p}' "$d")
 }
 
-fetch() { # package -> prints the unpacked source directory
-  local pkg=$1 d
-  d=$(ls -d "$src_root/$pkg"-*/ 2>/dev/null | head -1 || true)
-  if [ -z "$d" ]; then
-    if [ ! -f "$apt_root/lists/.updated" ]; then
-      "${APT[@]}" update >&2 && touch "$apt_root/lists/.updated"
-    fi
-    (cd "$src_root" && "${APT[@]}" source "$pkg" >&2) || unpack_checked "$pkg" ||
-      { echo "build-libs: could not fetch the source of $pkg" >&2; exit 1; }
-    d=$(ls -d "$src_root/$pkg"-*/ | head -1)
-  fi
-  echo "${d%/}"
-}
-patched() { # package patch -> prints a patched copy of its source, fetching the source first if need be
-  bash "$VEXA_ROOT/scripts/patched-source.sh" "$src_root" "$1" "$2" || {
-    fetch "$1" >/dev/null
-    bash "$VEXA_ROOT/scripts/patched-source.sh" "$src_root" "$1" "$2"
-  }
+fetch_sources() {
+  local pkg missing=()
+  for pkg in "${libraries[@]}"; do source_ready "$pkg" || missing+=("$pkg"); done
+  [ ${#missing[@]} -gt 0 ] || return 0
+  echo "build-libs: fetching the sources of ${missing[*]}" >&2
+  for pkg in "${missing[@]}"; do
+    (cd "$src_cache" && "${APT[@]}" source --download-only "$pkg" >&2) || true
+    source_ready "$pkg" || { echo "build-libs: could not fetch ${dsc[$pkg]} and its files" >&2; return 1; }
+  done
 }
 
-jobs=2
+# One fetch at a time on the machine (apt's own locks would make a second one fail).
+exec 8>"$cache/.fetch-lock"
+flock 8
+update_lists
+resolve
+[ -n "$keys_only" ] || fetch_sources
+exec 8>&-
 
-build_one() { # srcdir name configure-args... ; builds out of tree (CFLAGS: ${opt_flags:--O2})
-  local src=$1 name=$2; shift 2
-  local b=$VEXA_BUILD/deps-build/$triple$suffix/$name
-  rm -rf "$b"; mkdir -p "$b"
-  (cd "$b" && CFLAGS="${opt_flags:--O2} $arch_flags" "$src/configure" --host="$triple" --prefix="$prefix" \
-      --disable-shared --enable-static "$@" >configure.log 2>&1) || { tail -30 "$b/configure.log" >&2; exit 1; }
-  echo "$b"
+# --- How each library is built into $dest, the cache entry to fill. --------------------------
+# $src is the unpacked (and patched) source, $b a build folder of its own, $arch_flags the
+# target's floating point flags. Every step is chained: a builder runs where bash ignores
+# errexit, and a step that failed unnoticed would put a broken library into the cache.
+
+configure_make() { # name configure-args... ; configures out of tree (CFLAGS: ${opt_flags:--O2})
+  local name=$1; shift
+  (cd "$b" && CFLAGS="${opt_flags:--O2} $arch_flags" "$src/configure" --host="$triple" --prefix="$dest" \
+      --disable-shared --enable-static "$@" >configure.log 2>&1) || { tail -30 "$b/configure.log" >&2; return 1; }
 }
-
-if [ ! -f "$lame_stamp" ]; then
-  echo "build-libs: building libmp3lame for $triple" >&2
-  rm -f "$prefix"/.lame-stretch-*
-  lame_src=$(patched lame "$lame_patch")
-  # LAME's own configure chooses these for gcc, but only when no CFLAGS are given; -O2 alone
-  # coded 12-15 % slower at the same SNR.
-  b=$(opt_flags="-O3 -fomit-frame-pointer -ffast-math" build_one "$lame_src" lame --disable-frontend --disable-decoder --disable-gtktest)
-  make -C "$b" -j"$jobs" >"$b/make.log" 2>&1 || { tail -30 "$b/make.log" >&2; exit 1; }
-  make -C "$b/libmp3lame" install >/dev/null
-  make -C "$b/include" install >/dev/null
-  touch "$lame_stamp"
-fi
-
-if [ ! -f "$prefix/lib/libtwolame.a" ]; then
-  echo "build-libs: building libtwolame for $triple" >&2
-  b=$(build_one "$(fetch twolame)" twolame --disable-sndfile)
-  make -C "$b/libtwolame" -j"$jobs" >"$b/make.log" 2>&1 || { tail -30 "$b/make.log" >&2; exit 1; }
-  make -C "$b/libtwolame" install >/dev/null
-fi
-
-cmake_one() { # srcdir name cmake-args... ; configures, builds and installs out of tree
-  local src=$1 name=$2; shift 2
-  local b=$VEXA_BUILD/deps-build/$triple$suffix/$name
-  rm -rf "$b"; mkdir -p "$b"
+make_in() { # dir [targets...]
+  make -C "$@" -j"$jobs" >>"$b/make.log" 2>&1 || { tail -30 "$b/make.log" >&2; return 1; }
+}
+cmake_build() { # cmake-args... ; configures, builds and installs out of tree
   cmake -S "$src" -B "$b" -DCMAKE_TOOLCHAIN_FILE="$VEXA_ROOT/cmake/mingw-${triple%%-*}.cmake" \
-      -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF \
+      -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$dest" -DBUILD_SHARED_LIBS=OFF \
       -DCMAKE_C_FLAGS="$arch_flags" -DCMAKE_CXX_FLAGS="$arch_flags ${cxx_extra:-}" "$@" \
-      >"$b/configure.log" 2>&1 || { tail -30 "$b/configure.log" >&2; exit 1; }
-  cmake --build "$b" -j"$jobs" >"$b/make.log" 2>&1 || { tail -30 "$b/make.log" >&2; exit 1; }
+      >"$b/configure.log" 2>&1 || { tail -30 "$b/configure.log" >&2; return 1; }
+  cmake --build "$b" -j"$jobs" >"$b/make.log" 2>&1 || { tail -30 "$b/make.log" >&2; return 1; }
   cmake --install "$b" >/dev/null
 }
 
-if [ ! -f "$prefix/lib/libtag.a" ]; then
-  echo "build-libs: building TagLib for $triple" >&2
-  taglib_src=$(fetch taglib)
+recipe_lame() {
+  # LAME's own configure chooses these for gcc, but only when no CFLAGS are given; -O2 alone
+  # coded 12-15 % slower at the same SNR.
+  opt_flags="-O3 -fomit-frame-pointer -ffast-math" configure_make lame \
+    --disable-frontend --disable-decoder --disable-gtktest &&
+  make_in "$b" &&
+  make -C "$b/libmp3lame" install >/dev/null &&
+  make -C "$b/include" install >/dev/null
+}
+recipe_twolame() {
+  configure_make twolame --disable-sndfile &&
+  make_in "$b/libtwolame" &&
+  make -C "$b/libtwolame" install >/dev/null
+}
+recipe_taglib() {
   # Debian's patch includes <utf8/checked.h> from its own package; the cross compiler
   # gets the copy the source carries under that name.
-  utf8_inc=$VEXA_BUILD/deps-build/$triple$suffix/utf8cpp
-  mkdir -p "$utf8_inc/utf8" && cp "$taglib_src"/3rdparty/utf8-cpp/*.h "$utf8_inc/utf8/"
-  cxx_extra="-I$utf8_inc" cmake_one "$taglib_src" taglib -DWITH_ZLIB=OFF -DBUILD_TESTING=OFF -DBUILD_EXAMPLES=OFF \
+  mkdir -p "$b/utf8cpp/utf8" && cp "$src"/3rdparty/utf8-cpp/*.h "$b/utf8cpp/utf8/" &&
+  cxx_extra="-I$b/utf8cpp" cmake_build -DWITH_ZLIB=OFF -DBUILD_TESTING=OFF -DBUILD_EXAMPLES=OFF \
     -DBUILD_BINDINGS=OFF -DENABLE_STATIC_RUNTIME=OFF
-fi
-
-if [ ! -f "$prefix/lib/libsoxr.a" ]; then
-  echo "build-libs: building libsoxr for $triple" >&2
-  cmake_one "$(fetch libsoxr)" soxr -DWITH_OPENMP=OFF -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF \
+}
+recipe_libsoxr() {
+  cmake_build -DWITH_OPENMP=OFF -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF \
     -DWITH_LSR_BINDINGS=OFF -DWITH_VR32=OFF
-fi
-
-if [ ! -f "$mpg123_lib" ]; then
+}
+recipe_mpg123() {
   # The decoder of the output check (in vexa.exe): the library alone, no output modules.
-  echo "build-libs: building libmpg123 for $triple" >&2
-  mpg123_src=$(patched mpg123 "$mpg123_patch")
-  cpu=x86-64; [ "${triple%%-*}" = i686 ] && cpu=x86
-  b=$(build_one "$mpg123_src" mpg123 --with-cpu=$cpu --disable-modules --with-audio=dummy \
-      --with-default-audio=dummy --disable-network)
-  make -C "$b" -j"$jobs" src/libmpg123/libmpg123.la >"$b/make.log" 2>&1 || { tail -30 "$b/make.log" >&2; exit 1; }
-  mkdir -p "$prefix/lib" "$prefix/include"
-  cp "$b/src/libmpg123/.libs/libmpg123.a" "$prefix/lib/"
-  rm -f "$prefix"/.mpg123-*
-  touch "$mpg123_stamp"
-  cp "$b/src/libmpg123/mpg123.h" "$mpg123_src/src/libmpg123/fmt123.h" "$prefix/include/"
-fi
+  local cpu=x86-64; [ "${triple%%-*}" = i686 ] && cpu=x86
+  configure_make mpg123 --with-cpu=$cpu --disable-modules --with-audio=dummy \
+    --with-default-audio=dummy --disable-network &&
+  make_in "$b" src/libmpg123/libmpg123.la &&
+  mkdir -p "$dest/lib" "$dest/include" &&
+  cp "$b/src/libmpg123/.libs/libmpg123.a" "$dest/lib/" &&
+  cp "$b/src/libmpg123/mpg123.h" "$src/src/libmpg123/fmt123.h" "$dest/include/"
+}
 
-touch "$stamp"
-licences
-echo "build-libs: done, $prefix" >&2
+patch_of() { # package -> its patch of ours, if any
+  case $1 in
+    lame) echo "$VEXA_ROOT/scripts/patches/lame-stretch.patch" ;;
+    mpg123) echo "$VEXA_ROOT/scripts/patches/mpg123-lazy-shlwapi.patch" ;;
+  esac
+}
+arch_flags_of() { # triple
+  if [ "${1%%-*}" = i686 ] && [ "${VEXA_X87:-}" != 1 ]; then echo "-msse2 -mfpmath=sse"; fi
+}
+
+# The tools a triple's libraries are made with: its compilers, CMake and our toolchain file.
+declare -A tools
+for triple in "${triples[@]}"; do
+  cc=$(command -v "$triple-gcc" || echo "$triple-gcc")
+  tools[$triple]="compilers $(readlink -f "$cc") $("$triple-gcc" -dumpfullversion 2>/dev/null) $("$triple-g++-posix" -dumpfullversion 2>/dev/null)
+cmake $(cmake --version 2>/dev/null | head -1)
+toolchain $(cat "$VEXA_ROOT/cmake/mingw-common.cmake" "$VEXA_ROOT/cmake/mingw-${triple%%-*}.cmake" | sha256sum | cut -c1-64)"
+done
+
+# Everything that makes a library: a change in any line is another cache entry.
+describe() { # triple package
+  local triple=$1 pkg=$2 p
+  p=$(patch_of "$pkg")
+  echo "library $pkg for $triple$suffix"
+  echo "source ${dsc[$pkg]} ${dsc_sum[$pkg]}"
+  echo "patch ${p:+$(sha256sum <"$p" | cut -c1-64)}"
+  echo "flags $(arch_flags_of "$triple")"
+  echo "${tools[$triple]}"
+  echo "recipe $(declare -f "recipe_$pkg" configure_make make_in cmake_build | sha256sum | cut -c1-64)"
+}
+entries_dir() { echo "$cache/libs/$1$suffix"; } # triple
+
+# Builds one library into <dest> from a fresh copy of its source (patched when it has a patch).
+build_into() { # triple package dest
+  local triple=$1 pkg=$2 dest=$3 arch_flags src b p
+  arch_flags=$(arch_flags_of "$triple")
+  p=$(patch_of "$pkg")
+  b=$VEXA_BUILD/deps-build/$triple$suffix/$pkg
+  rm -rf "$b" && mkdir -p "$b/build" || return 1
+  src=$(bash "$VEXA_ROOT/scripts/patched-source.sh" "$src_cache/${dsc[$pkg]}" "$b/src" ${p:+"$p"}) || return 1
+  b=$b/build
+  "recipe_$pkg" || return 1
+  # What library-licences.sh records: the licence files and the package's changelog and copyright.
+  local keep
+  keep=$dest/source/$(basename "$src")
+  mkdir -p "$keep/debian" && cp "$src/debian/changelog" "$src/debian/copyright" "$keep/debian/" || return 1
+  find "$src" -maxdepth 1 -type f \( -name 'COPYING*' -o -name 'LICEN[CS]E*' \) -exec cp {} "$keep/" \;
+  ls "$keep" | grep -q -e COPYING -e LICEN || { echo "build-libs: no licence file in $src" >&2; return 1; }
+}
+
+build_one() { # triple package
+  local start=$SECONDS
+  echo "build-libs: building $2 for $1$suffix" >&2
+  libcache_ensure "$(entries_dir "$1")" "$2" "$(describe "$1" "$2")" build_into "$1" "$2" >/dev/null || {
+    echo "build-libs: $2 for $1$suffix failed" >&2; return 1; }
+  # Each build runs in a shell of its own: its children's processor time is the build's
+  # (asked of this shell itself: a pipe or $(...) would ask a new one).
+  times >"$status_dir/times-$1-$2"
+  echo "build-libs: built $2 for $1$suffix in $((SECONDS - start)) s ($(tail -1 "$status_dir/times-$1-$2" |
+    awk '{ split($1 " " $2, t, "[ms ]+"); printf "%.0f", t[1] * 60 + t[2] + t[3] * 60 + t[4] }') s of processor time)" >&2
+}
+
+# The entries each triple needs; those the cache lacks are built as many at a time as there
+# are cores, each with make -j<cores>.
+declare -A entry
+todo=()
+for triple in "${triples[@]}"; do
+  for pkg in "${libraries[@]}"; do
+    entry[$triple/$pkg]=$(entries_dir "$triple")/$(libcache_name "$pkg" "$(describe "$triple" "$pkg")")
+    if [ -n "$keys_only" ]; then echo "$triple$suffix $pkg $(basename "${entry[$triple/$pkg]}")"; continue; fi
+    [ -f "${entry[$triple/$pkg]}/.complete" ] || todo+=("$triple $pkg")
+  done
+done
+[ -z "$keys_only" ] || exit 0
+
+status_dir=$(mktemp -d)
+trap 'rm -rf "$status_dir"' EXIT
+i=0
+for job in "${todo[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+  i=$((i + 1))
+  ( set +e; build_one $job; echo $? >"$status_dir/$i" ) &
+done
+wait
+for f in "$status_dir"/*; do
+  case $f in */times-*) continue ;; esac
+  [ -e "$f" ] || continue
+  [ "$(cat "$f")" = 0 ] || { echo "build-libs: a library failed to build (above)" >&2; exit 1; }
+done
+
+# Each triple's deps folder, put together from its entries; as it was when they are the same.
+for triple in "${triples[@]}"; do
+  prefix=$VEXA_BUILD/deps/$triple$suffix
+  list=""
+  for pkg in "${libraries[@]}"; do list+="${entry[$triple/$pkg]}"$'\n'; done
+  if [ -f "$prefix/.entries" ] && [ "$(cat "$prefix/.entries")" = "${list%$'\n'}" ]; then continue; fi
+  rm -rf "$prefix"
+  mkdir -p "$prefix/.sources"
+  for pkg in "${libraries[@]}"; do
+    e=${entry[$triple/$pkg]}
+    cp -R "$e/source/." "$prefix/.sources/"
+    for d in include lib; do
+      if [ -d "$e/$d" ]; then mkdir -p "$prefix/$d"; cp -R "$e/$d/." "$prefix/$d/"; fi
+    done
+  done
+  bash "$VEXA_ROOT/scripts/library-licences.sh" "$prefix" "$prefix/.sources"
+  printf '%s' "$list" >"$prefix/.entries"
+  echo "build-libs: done, $prefix" >&2
+done

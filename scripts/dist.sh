@@ -35,6 +35,7 @@ strip -o "$stage/vexa.exe" "$build/src/vexa.exe"
 strip -o "$stage/Bladeenc.exe" "$build/encoders/Bladeenc.exe"
 strip -o "$stage/MP3.DAT" "$build/encoders/codec.exe"
 sed "s/@VERSION@/$version/g" "$VEXA_ROOT/dist/README.txt" | crlf >"$stage/README.txt"
+crlf "$VEXA_ROOT/CHANGELOG.md" >"$stage/CHANGELOG.txt"
 
 # Licences: the libraries' (recorded by build-libs.sh), ours, our LAME patch, and the
 # compiler's runtime that is linked into every program.

@@ -93,12 +93,13 @@ vexa_hold_prefix() {
   for i in $(seq 1 50); do flock -n -x "$WINEPREFIX/.vexa-runs" true || break; sleep 0.02; done
 }
 
-# Builds a Windows tree: its libraries (cached), its configuration, then all or the given
-# targets. Every run configures the tree again (configure-win-tree.sh), so a tree first
-# configured with the wrong Wine loader runs its tests right from the next build on.
+# Builds a Windows tree: its libraries (cached; VEXA_LIBS_READY=1 when the caller built
+# them), its configuration, then all or the given targets. Every run configures the tree
+# again (configure-win-tree.sh), so a tree first configured with the wrong Wine loader runs
+# its tests right from the next build on.
 vexa_win_tree() { # triple dir [targets...]
   local triple=$1 dir=$2; shift 2
-  if [ -x "$VEXA_ROOT/scripts/build-libs.sh" ]; then bash "$VEXA_ROOT/scripts/build-libs.sh" "$triple"; fi
+  if [ -z "${VEXA_LIBS_READY:-}" ]; then bash "$VEXA_ROOT/scripts/build-libs.sh" "$triple"; fi
   bash "$VEXA_ROOT/scripts/configure-win-tree.sh" "$triple" "$dir"
   if [ $# -gt 0 ]; then
     cmake --build "$dir" -j"${VEXA_JOBS:-$(nproc)}" --target "$@"

@@ -30,6 +30,8 @@ PKGS=(
   fonts-symbola
   # The Windows setup program and the portable zip (scripts/dist.sh)
   nsis zip
+  # The Windows trees compile through it, so another clone's build is quick (configure-win-tree.sh)
+  ccache
 )
 
 missing=()

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Records, for each library build-libs.sh links into the encoders, its licence files and
 # which Debian source package (name and version) it came from: into <prefix>/licenses/,
-# one folder per source package, and <prefix>/licenses/VERSIONS.txt. Run by build-libs.sh;
-# cheap, so it is done again on every build. A library not built (yet) is left out.
-# Usage: library-licences.sh <deps prefix> <unpacked sources folder>
+# one folder per source package, and <prefix>/licenses/VERSIONS.txt. Run by build-libs.sh
+# whenever it puts a deps folder together. A library not built (yet) is left out.
+# Usage: library-licences.sh <deps prefix> <sources folder: <package>-<version>/ each>
 set -euo pipefail
 prefix=${1:?usage: library-licences.sh <deps prefix> <sources folder>}
 src_root=${2:?usage: library-licences.sh <deps prefix> <sources folder>}
@@ -30,7 +30,7 @@ for row in "${table[@]}"; do
   IFS='|' read -r pkg lib files <<<"$row"
   pkg=$(echo $pkg) lib=$(echo $lib)
   [ -f "$prefix/lib/$lib" ] || continue
-  # The folder build-libs.sh's fetch unpacked and built from.
+  # The source build-libs.sh built from (its licence files and debian/).
   src=$(ls -d "$src_root/$pkg"-*/ 2>/dev/null | head -1 || true)
   if [ -z "$src" ]; then
     echo "library-licences: $lib is built but no source of $pkg is in $src_root" >&2

@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
-# Builds everything and starts the program under Wine. Without a display it runs on a
+# Builds the program and its encoders and starts it under Wine. Without a display it runs on a
 # private virtual display and saves a screenshot of the main window.
 set -euo pipefail
 . "$(dirname "$0")/env.sh"
 vexa_deps
-VEXA_SKIP_NATIVE=1 bash "$VEXA_ROOT/scripts/build.sh"
 trap vexa_cleanup EXIT
 vexa_display
 vexa_sound
-vexa_prefix
+# Only what running needs is built here (the test command builds the rest); a new prefix is
+# made meanwhile.
+vexa_prefix &
+VEXA_PIDS+=($!)
+bash "$VEXA_ROOT/scripts/build.sh" --run
+wait "${VEXA_PIDS[-1]}" || true
 bash "$VEXA_ROOT/scripts/install-into-prefix.sh"
 cd "$(vexa_windir)/.."   # the program starts in C:\ like a fresh shortcut would
 if [ -z "${VEXA_OWN_DISPLAY:-}" ]; then

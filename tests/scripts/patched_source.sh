@@ -23,14 +23,17 @@ patch_to() { # value -> a patch of toy.c from 1 to value
   echo "$scratch/p$1.patch"
 }
 
-dir=$(bash "$root/scripts/patched-source.sh" "$scratch/src" toy "$(patch_to 2)" 2>"$scratch/err")
+dsc=$scratch/src/toy_1.0.dsc
+dir=$(bash "$root/scripts/patched-source.sh" "$dsc" "$scratch/build" "$(patch_to 2)" 2>"$scratch/err")
 check "the first patch is applied" "int answer(void) { return 2; }" "$(cat "$dir/toy.c" 2>/dev/null)"
 touch "$dir/built-by-the-old-patch.o"
-dir=$(bash "$root/scripts/patched-source.sh" "$scratch/src" toy "$(patch_to 3)" 2>"$scratch/err")
+dir=$(bash "$root/scripts/patched-source.sh" "$dsc" "$scratch/build" "$(patch_to 3)" 2>"$scratch/err")
 check "a changed patch is applied to a fresh source" "int answer(void) { return 3; }" "$(cat "$dir/toy.c" 2>/dev/null)"
 check "nothing of the old copy is left" "" "$(ls "$dir" | grep built-by || true)"
 check "no complaint" "" "$(grep -i -e reject -e fail "$scratch/err" || true)"
 
-bash "$root/scripts/patched-source.sh" "$scratch/none" toy "$scratch/p2.patch" >/dev/null 2>&1
+dir=$(bash "$root/scripts/patched-source.sh" "$dsc" "$scratch/build" 2>"$scratch/err")
+check "no patch: the source as packaged" "int answer(void) { return 1; }" "$(cat "$dir/toy.c" 2>/dev/null)"
+bash "$root/scripts/patched-source.sh" "$scratch/none/toy_1.0.dsc" "$scratch/build" "$scratch/p2.patch" >/dev/null 2>&1
 check "no source package: exit 3 (fetch it first)" 3 $?
 finish_checks

@@ -43,7 +43,7 @@ echo "setup program: $(stat -c %s "$setup") bytes; zip: $(stat -c %s "$zip") byt
 unzip -q "$zip" -d "$work/zip"
 stage=$work/zip/VexaEncoder-$version
 shipped=$(files_under "$stage")
-for f in vexa.exe Bladeenc.exe MP3.DAT README.txt licenses/README.txt licenses/VERSIONS.txt \
+for f in vexa.exe Bladeenc.exe MP3.DAT README.txt CHANGELOG.txt licenses/README.txt licenses/VERSIONS.txt \
     licenses/VexaEncoder/LICENSE.txt licenses/lame-stretch.patch licenses/mpg123-lazy-shlwapi.patch; do
   check "zip holds $f" yes "$(echo "$shipped" | grep -qxF "$f" && echo yes || echo no)"
 done
@@ -55,12 +55,16 @@ for pair in src/vexa.exe:vexa.exe encoders/Bladeenc.exe:Bladeenc.exe encoders/co
 done
 grep -q 'Bladeenc.exe and MP3.DAT in the Windows folder' "$stage/README.txt" &&
   check "read-me says where the encoders go" yes yes || check "read-me says where the encoders go" yes no
+grep -q 'CHANGELOG.txt' "$stage/README.txt" &&
+  check "read-me points at the changes" yes yes || check "read-me points at the changes" yes no
+grep -q "^## ${version%-beta*} beta ${version#*-beta} " "$stage/CHANGELOG.txt" &&
+  check "the changes name this version" yes yes || check "the changes name this version" yes no
 # Every library built for the product: its licence folder and its source package's version.
 deps=$VEXA_BUILD/deps/i686-w64-mingw32
 for row in "libmp3lame lame" "libtwolame twolame" "libtag taglib" "libsoxr libsoxr" "libmpg123 mpg123"; do
   set -- $row
   [ -f "$deps/lib/$1.a" ] || continue
-  src=$(ls -d "$VEXA_BUILD/deps-src/$2"-*/ | head -1)
+  src=$(ls -d "$deps/.sources/$2"-*/ | head -1)
   want=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Version)
   check "$1: source package and version listed" "$1 $2 $want" \
     "$(tr -d '\r' <"$stage/licenses/VERSIONS.txt" | awk -v l="$1" '$1 == l { print $1, $2, $3 }')"
@@ -132,7 +136,7 @@ installed_right() { # round
   # The size in KiB of what the setup put down, within a tenth.
   local size kib
   size=$(reg_value EstimatedSize); size=$((size))
-  kib=$(find "$pf/vexa.exe" "$pf/README.txt" "$pf/licenses" "$c/windows/Bladeenc.exe" "$c/windows/MP3.DAT" \
+  kib=$(find "$pf/vexa.exe" "$pf/README.txt" "$pf/CHANGELOG.txt" "$pf/licenses" "$c/windows/Bladeenc.exe" "$c/windows/MP3.DAT" \
     -type f -printf '%s\n' | awk '{ s += $1 } END { print int((s + 1023) / 1024) }')
   check "$r: entry's EstimatedSize ($size KiB) near $kib KiB" yes \
     "$([ $((size * 10)) -ge $((kib * 9)) ] && [ $((size * 10)) -le $((kib * 11)) ] && echo yes || echo no)"
