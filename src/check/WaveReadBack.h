@@ -1,6 +1,6 @@
 // The wave read back for the check: through the encoders' own reader, channel adapter and
-// resampler, at the rate and channel count of the file it is compared with, decimated and
-// analysed as that file's sound is. Runs on a thread of its own, so that it can start while
+// resampler, at the rate and channel count of the file it is compared with, and analysed as
+// that file's sound is. Runs on a thread of its own, so that it can start while
 // the encoder still writes the file: the wave does not change meanwhile.
 #pragma once
 #include <atomic>
@@ -21,10 +21,6 @@ struct Shape {
     int channels = 0;
     bool operator==(const Shape& o) const { return rate == o.rate && channels == o.channels; }
 };
-
-// mpg123's synthesis at half or quarter rate keeps the analysis rate between 11 and 16 kHz:
-// the file is decoded, and the wave analysed, at the file's rate over 2^down.
-int downSampleFor(int rate);
 
 class WaveReadBack {
 public:

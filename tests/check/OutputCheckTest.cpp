@@ -122,12 +122,14 @@ TEST(OutputCheck, TwoPartsMeasureAsOnePass) {
     }
 }
 
-// A stream of one frame: the decoder gives it only once told the stream goes no further.
-TEST(OutputCheck, AFiveSampleWaveInOneFrame) {
+// A wave of five samples, in a stream of one frame that the decoder gives only once told the
+// stream goes no further: as long as the wave, but too short to judge its sound, so kept.
+TEST(OutputCheck, AFiveSampleWaveIsNotJudged) {
     const fs::path w = wave("five.wav", 5.0 / 44100);
     const check::Verdict v =
         check::checkOutput(encode("twolame --quiet -b 192", w, "five.mp2").string(), w.string(), Layer::II);
-    EXPECT_TRUE(v.passed) << v.reason;
+    EXPECT_FALSE(v.passed);
+    EXPECT_EQ(v.reason, "could not be judged: too short");
 }
 
 // The wave read ahead is what the file is compared with when the file has the rate and
