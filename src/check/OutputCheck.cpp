@@ -23,6 +23,16 @@ namespace {
 
 using vexa::enc::MemorySource;
 
+// The delay our encoders' files come with, decoded frame by frame: LAME's 576 samples and
+// the decoder's 529 in Layer III; the filter banks' 481 in Layers I and II.
+size_t knownDelay(Layer layer) { return layer == Layer::III ? 1105 : 481; }
+
+// The wave read back for a file of this rate, channels and layer.
+Shape shapeFor(int rate, int channels, Layer layer) {
+    const size_t sub = subBlockFor(rate);
+    return Shape{rate, channels, (sub - knownDelay(layer) % sub) % sub};
+}
+
 // Where the walk found each sound frame; frames lie back to back.
 struct FramePlaces : FrameSink {
     std::vector<uint64_t> offset;
@@ -41,9 +51,9 @@ struct FramePlaces : FrameSink {
 };
 
 // Frames a part decoded apart starts with only to fill the decoder's bit reservoir (at most
-// 511 bytes back: seven frames at 8 kbit/s), its overlap and the filters; they are in the
-// part before it too. Twelve frames are whole sub-blocks of the analysis at every rate.
-constexpr uint64_t kLeadIn = 12;
+// 511 bytes back: 22 frames of the smallest, 24 bytes at 8 kbit/s and 24 kHz), its overlap
+// and the filters; they are in the part before it too.
+constexpr uint64_t kLeadIn = 24;
 // Below this many frames the file is decoded in one part.
 constexpr uint64_t kSplitFrames = 400;
 
@@ -69,7 +79,10 @@ void decodePart(const uint8_t* file, const FramePlaces& places, bool flush, Part
     const uint64_t lead = std::min(kLeadIn, part.from), begin = part.from - lead;
     const size_t ch = static_cast<size_t>(part.analysis.channels());
     const uint64_t perFrame = static_cast<uint64_t>(first.base.samples);
-    uint64_t warmLeft = lead * perFrame;   // samples of the lead-in still to come out
+    // Of the lead-in's samples the analysis's filters are given the last few whole
+    // sub-blocks, more than they remember: they then hold what one pass would.
+    const uint64_t warmSamples = std::min<uint64_t>(8 * part.analysis.subBlock(), lead * perFrame);
+    uint64_t leadLeft = lead * perFrame;   // samples of the lead-in still to come out
     auto decoder = std::make_unique<Decoder>(0);
     std::vector<float> out;
     auto take = [&] {
@@ -77,9 +90,13 @@ void decodePart(const uint8_t* file, const FramePlaces& places, bool flush, Part
         if (decoder->channels() != part.analysis.channels()) return false;
         size_t n = out.size() / ch;
         const float* s = out.data();
-        const size_t warm = static_cast<size_t>(std::min<uint64_t>(warmLeft, n));
+        const size_t skip = static_cast<size_t>(std::min<uint64_t>(leadLeft > warmSamples ? leadLeft - warmSamples : 0, n));
+        leadLeft -= skip;
+        s += skip * ch;
+        n -= skip;
+        const size_t warm = static_cast<size_t>(std::min<uint64_t>(leadLeft, n));
         part.analysis.warm(s, warm);
-        warmLeft -= warm;
+        leadLeft -= warm;
         s += warm * ch;
         n -= warm;
         part.samples += n;
@@ -97,7 +114,7 @@ void decodePart(const uint8_t* file, const FramePlaces& places, bool flush, Part
         if (k < part.from && !decoded) {
             // Only the part before this one can judge a lead-in frame: start afresh.
             decoder = std::make_unique<Decoder>(0);
-            warmLeft = (part.from - k - 1) * perFrame;
+            leadLeft = (part.from - k - 1) * perFrame;
             continue;
         }
         if (!decoded || !take()) return fail(k);
@@ -140,7 +157,7 @@ Verdict check(const uint8_t* file, size_t fileSize, const std::string& wavePath,
 
     // The wave read ahead serves when the file came out as expected; else it is read now,
     // beside the decoding.
-    const Shape shape{rate, channels};
+    const Shape shape = shapeFor(rate, channels, h.base.layer);
     std::unique_ptr<WaveReadBack> own;
     WaveReadBack* wave = ahead;
     if (wave) {
@@ -222,7 +239,8 @@ Verdict check(const uint8_t* file, size_t fileSize, const std::string& wavePath,
     if (!s.judged)
         v.reason = s.tooShort ? "could not be judged: too short" : "could not be judged: too quiet";
     else if (!s.follows)
-        v.reason = (s.silent ? "is silent where the wave is not, at " : "does not sound like the wave, at ") + timeText(s.at);
+        v.reason = (s.silent ? "is silent where the wave is not, at " : "does not sound like the wave, at ") +
+                   timeText(std::max(0.0, s.at - static_cast<double>(shape.lead) / rate));
     return v;
 }
 
@@ -245,10 +263,9 @@ Verdict verdictOf(Run run) {
 
 std::unique_ptr<WaveReadBack> readWaveAhead(const std::string& wavePath, Layer layer, bool mono, bool high) {
     return std::make_unique<WaveReadBack>(wavePath, [layer, mono, high](const vexa::enc::WavFormat& f) {
-        Shape s;
-        s.rate = layer == Layer::III ? vexa::enc::layer3OutputRate(f.sampleRate) : vexa::enc::layer12OutputRate(f.sampleRate);
-        s.channels = mono || (high && f.channels == 1) ? 1 : 2;
-        return s;
+        const int rate = layer == Layer::III ? vexa::enc::layer3OutputRate(f.sampleRate)
+                                             : vexa::enc::layer12OutputRate(f.sampleRate);
+        return shapeFor(rate, mono || (high && f.channels == 1) ? 1 : 2, layer);
     });
 }
 

@@ -6,7 +6,7 @@
 
 namespace check {
 
-const double kSoundThreshold = 10.0;
+const double kSoundThreshold = 6.0;
 
 namespace {
 
@@ -96,9 +96,14 @@ Plan makePlan(int rate) {
 
 } // namespace
 
+size_t subBlockFor(int rate) {
+    const Plan plan = makePlan(rate);
+    return 2 * *std::max_element(plan.decimation.begin(), plan.decimation.end());
+}
+
 BandAnalyzer::BandAnalyzer(int rate, int channels) : rate_(rate), channels_(channels) {
     const Plan plan = makePlan(rate);
-    subBlock_ = 2 * *std::max_element(plan.decimation.begin(), plan.decimation.end());
+    subBlock_ = subBlockFor(rate);
     bandTop_ = plan.bandTop;
     for (int c = 0; c < channels; ++c)
         for (size_t n = 0; n < plan.in.size(); ++n) {

@@ -19,6 +19,9 @@ constexpr int kMaxBands = 12;
 // The window's weighed difference (dB) above which the sound does not follow the wave.
 extern const double kSoundThreshold;
 
+// The analysis's sub-block at this rate, in samples (a power of two, 128 to 512).
+size_t subBlockFor(int rate);
+
 // Band energies of interleaved samples, per sub-block.
 class BandAnalyzer {
 public:

@@ -35,6 +35,8 @@ void WaveReadBack::run(const std::function<Shape(const vexa::enc::WavFormat&)>& 
         vexa::enc::RateAdapter resampled(adapted, shape_.rate);
         vexa::enc::SampleStream& s = resampled.stream();
         std::vector<float> in(8192 * static_cast<size_t>(channels));
+        const std::vector<float> lead(shape_.lead * static_cast<size_t>(channels), 0.0f);
+        analysis_.add(lead.data(), shape_.lead);
         for (;;) {
             const size_t n = s.read(in.data(), 8192);
             if (n == 0 || stop_) break;

@@ -4,6 +4,7 @@
 // the encoder still writes the file: the wave does not change meanwhile.
 #pragma once
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -15,11 +16,14 @@
 
 namespace check {
 
-// What the file to compare has: its sample rate and channels.
+// What the file to compare has: its sample rate and channels; and the silence put before
+// the wave so that the delay the file's encoder is known for comes to whole sub-blocks of
+// the analysis (the delay is then found exactly, not to the nearest sub-block).
 struct Shape {
     int rate = 0;
     int channels = 0;
-    bool operator==(const Shape& o) const { return rate == o.rate && channels == o.channels; }
+    size_t lead = 0;  // samples
+    bool operator==(const Shape& o) const { return rate == o.rate && channels == o.channels && lead == o.lead; }
 };
 
 class WaveReadBack {
