@@ -14,6 +14,7 @@
 #include "check/MpegStream.h"
 #include "check/OutputCheck.h"
 #include "check/SoundMeasure.h"
+#include "ToneWave.h"
 
 namespace {
 
@@ -22,36 +23,11 @@ using vexa::enc::Layer;
 
 const fs::path kWork = VEXA_CHECK_WORK;
 
-void put16(std::ofstream& f, uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) f.put(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-
 // 16-bit stereo: moving tones, or silence.
 fs::path wave(const std::string& name, double seconds, bool silent = false, int rate = 44100) {
     fs::create_directories(kWork);
     const fs::path p = kWork / name;
-    const uint32_t n = static_cast<uint32_t>(seconds * rate);
-    std::ofstream f(p, std::ios::binary);
-    f.write("RIFF", 4);
-    put16(f, 36 + n * 4, 4);
-    f.write("WAVEfmt ", 8);
-    put16(f, 16, 4);
-    put16(f, 1, 2);
-    put16(f, 2, 2);
-    put16(f, rate, 4);
-    put16(f, rate * 4, 4);
-    put16(f, 4, 2);
-    put16(f, 16, 2);
-    f.write("data", 4);
-    put16(f, n * 4, 4);
-    for (uint32_t i = 0; i < n; ++i) {
-        const double t = static_cast<double>(i) / rate;
-        const double env = 0.5 + 0.5 * std::sin(2 * M_PI * 0.7 * t);
-        const double l = silent ? 0 : 0.3 * env * (std::sin(2 * M_PI * 440 * t) + 0.5 * std::sin(2 * M_PI * 2200 * t));
-        const double r = silent ? 0 : 0.3 * (1 - env) * std::sin(2 * M_PI * 180 * t);
-        put16(f, static_cast<uint16_t>(static_cast<int16_t>(std::lround(l * 32767))), 2);
-        put16(f, static_cast<uint16_t>(static_cast<int16_t>(std::lround(r * 32767))), 2);
-    }
+    checktest::writeToneWave(p.string(), seconds, silent, rate);
     return p;
 }
 
