@@ -206,9 +206,13 @@ void BandAnalyzer::chunk(bool keep) {
         if (!keep) continue;
         for (size_t b = 0; b < bandBuffer_.size(); ++b) {
             const std::vector<float>& y = full_[bandBuffer_[b]];
-            double sum = 0;
-            for (float v : y) sum += static_cast<double>(v) * v;
-            sums_[c * bandBuffer_.size() + b] = static_cast<float>(sum / static_cast<double>(y.size()));
+            Lanes sum = {0, 0, 0, 0};
+            for (size_t i = 0; i < y.size(); i += 4) {  // a multiple of 4
+                Lanes v;
+                std::memcpy(&v, &y[i], sizeof v);
+                sum += v * v;
+            }
+            sums_[c * bandBuffer_.size() + b] = ((sum[0] + sum[1]) + (sum[2] + sum[3])) / static_cast<float>(y.size());
         }
     }
     if (keep) energy_.insert(energy_.end(), sums_.begin(), sums_.end());
