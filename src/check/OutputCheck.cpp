@@ -277,8 +277,9 @@ Verdict checkOutput(const std::string& outputPath, const std::string& wavePath, 
     });
 }
 
-Verdict checkOutputBytes(const uint8_t* data, size_t size, const std::string& wavePath, Layer layer, int parts) {
-    return verdictOf([&] { return check(data, size, wavePath, layer, parts, nullptr); });
+Verdict checkOutputBytes(const uint8_t* data, size_t size, const std::string& wavePath, Layer layer, int parts,
+                         WaveReadBack* ahead) {
+    return verdictOf([&] { return check(data, size, wavePath, layer, parts, ahead); });
 }
 
 } // namespace check

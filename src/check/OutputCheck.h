@@ -32,6 +32,6 @@ Verdict checkOutput(const std::string& outputPath, const std::string& wavePath, 
                     int parts = 2, WaveReadBack* ahead = nullptr);
 // The same for an encoded file already in memory (the file is read whole, once, by the above).
 Verdict checkOutputBytes(const uint8_t* data, size_t size, const std::string& wavePath, vexa::enc::Layer layer,
-                         int parts = 2);
+                         int parts = 2, WaveReadBack* ahead = nullptr);
 
 } // namespace check
