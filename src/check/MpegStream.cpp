@@ -75,6 +75,12 @@ AllocationTable layer2Table(const Header& h) {
     return {12, kTableC};
 }
 
+} // namespace
+
+int layer2Subbands(const Header& h) { return layer2Table(h).subbands; }
+
+namespace {
+
 // Bits after the check word that the check sum covers.
 size_t protectedBits(const uint8_t* frame, const Header& h) {
     const int ch = h.channels();
@@ -145,9 +151,13 @@ uint64_t trailingTagsLength(const uint8_t* tail, size_t n, uint64_t fileSize) {
 }
 
 uint16_t frameCrc(const uint8_t* frame, const Header& h) {
+    const size_t bits = protectedBits(frame, h);
+    // A header can ask for more than its frame holds (Layer I stereo at 32 kbit/s: 256 bits
+    // in a frame of 32 bytes): such a check sum is never right.
+    if (h.base.length < 6 || bits > (h.base.length - 6) * 8) throw Failure("");
     uint16_t crc = 0xFFFF;
     crcBits(crc, frame + 2, 16);
-    crcBits(crc, frame + 6, protectedBits(frame, h));
+    crcBits(crc, frame + 6, bits);
     return crc;
 }
 
@@ -182,13 +192,13 @@ InfoTag readInfoFrame(const uint8_t* frame, const Header& h) {
     return info;
 }
 
-namespace {
-
-std::string layerWords(Layer l) { return vexa::enc::layerName(l); }
-
 double seconds(uint64_t frames, const Header& h) {
     return static_cast<double>(frames) * h.base.samples / h.base.sampleRate;
 }
+
+namespace {
+
+std::string layerWords(Layer l) { return vexa::enc::layerName(l); }
 
 } // namespace
 

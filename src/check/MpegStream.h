@@ -23,6 +23,10 @@ struct Header {
 bool parseHeader(const uint8_t* p, Header& h);
 // Whether two headers describe one stream (version, layer, sample rate, channel count).
 bool sameStream(const Header& a, const Header& b);
+// Where `frames` frames of this stream end, in seconds.
+double seconds(uint64_t frames, const Header& h);
+// Layer II: how many subbands the frame's allocation table codes.
+int layer2Subbands(const Header& h);
 
 // Bytes of ID3v2 tags at the start of `p` (several may follow one another); 0 when none.
 // `n` must hold at least 10 bytes for each tag looked at.
@@ -31,9 +35,11 @@ uint64_t id3v2Length(const uint8_t* p, size_t n);
 // `n` bytes in `tail` (up to 160 of them).
 uint64_t trailingTagsLength(const uint8_t* tail, size_t n, uint64_t fileSize);
 
-// Whether the frame's 16-bit check sum, when it has one, is right. `frame` holds the whole frame.
+// Whether the frame's 16-bit check sum, when it has one, is right. `frame` holds the whole
+// frame; nothing past it is read.
 bool crcRight(const uint8_t* frame, const Header& h);
 // The check sum the frame should carry (CRC-16, polynomial 0x8005, starting at 0xFFFF).
+// Throws Failure when the bits it covers run past the frame.
 uint16_t frameCrc(const uint8_t* frame, const Header& h);
 
 // The Info/Xing frame at the front of a stream, and what it says of the stream's length.

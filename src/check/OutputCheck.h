@@ -3,6 +3,8 @@
 // on a thread of its own, ahead while the encoder runs or else while the file is decoded, a
 // long one in two parts at once.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -28,5 +30,8 @@ std::unique_ptr<WaveReadBack> readWaveAhead(const std::string& wavePath, vexa::e
 // the file has the rate and channels it was read at (else it is read again).
 Verdict checkOutput(const std::string& outputPath, const std::string& wavePath, vexa::enc::Layer layer,
                     int parts = 2, WaveReadBack* ahead = nullptr);
+// The same for an encoded file already in memory (the file is read whole, once, by the above).
+Verdict checkOutputBytes(const uint8_t* data, size_t size, const std::string& wavePath, vexa::enc::Layer layer,
+                         int parts = 2, WaveReadBack* ahead = nullptr);
 
 } // namespace check

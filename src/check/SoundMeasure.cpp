@@ -6,280 +6,376 @@
 
 namespace check {
 
-const double kSoundThreshold = 5.0;
+const double kSoundThreshold = 6.0;
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
 // Four floats the compiler keeps in one vector register.
 typedef float Lanes __attribute__((vector_size(16)));
-constexpr double kBandEdges[kBands + 1] = {120, 300, 750, 1500, 3000};
-constexpr size_t kBlockSubs = 16;
-constexpr size_t kWindowBlocks = 5;
-constexpr double kRange = 30;     // dB under the block's loudest band that count as the floor
-constexpr double kQuiet = -70;    // dB full scale: the floor of a quiet block
+constexpr double kLowestSplit = 120;  // Hz: the octaves go down to the first edge under this
+constexpr size_t kWindowSubs = 4;     // sub-blocks to a window
+constexpr double kRange = 30;         // dB under the window's loudest band that count as the floor
+// A window whose loudest band is under this (mean square against full scale, -80 dB) is
+// too quiet to judge: what lies there an encoder may drop as inaudible.
+constexpr double kQuiet = 1e-8;
+
+// The half-band filter's taps at odd distances 1, 3, 5, 7 from its centre (0.5): a
+// Blackman-windowed sinc, scaled to a gain of 1 at 0 Hz.
+constexpr int kTaps = 4;
+
+struct HalfBand {
+    float h[kTaps];
+    HalfBand() {
+        const double half = 2 * kTaps;  // the window reaches zero one tap past the last
+        double t[kTaps], sum = 0;
+        for (int k = 0; k < kTaps; ++k) {
+            const double j = 2 * k + 1;
+            const double sinc = std::sin(kPi * j / 2) / (kPi * j);
+            const double w = 0.42 + 0.5 * std::cos(kPi * j / half) + 0.08 * std::cos(2 * kPi * j / half);
+            t[k] = sinc * w;
+            sum += 2 * t[k];
+        }
+        for (int k = 0; k < kTaps; ++k) h[k] = static_cast<float>(t[k] * 0.5 / sum);
+    }
+};
+const HalfBand kHalfBand;
 
 } // namespace
-
-BandAnalyzer::BandAnalyzer(int rate, int channels) : channels_(channels) {
-    for (int b = 0; b < kBands; ++b) {
-        const double lo = kBandEdges[b], hi = kBandEdges[b + 1];
-        const double f0 = std::sqrt(lo * hi), q = f0 / (hi - lo);
-        const double w0 = 2 * kPi * f0 / rate, alpha = std::sin(w0) / (2 * q), a0 = 1 + alpha;
-        b0_[b] = static_cast<float>(alpha / a0);
-        a1_[b] = static_cast<float>(-2 * std::cos(w0) / a0);
-        a2_[b] = static_cast<float>((1 - alpha) / a0);
-    }
-    state_.assign(cells() * 4, 0.0f);
-    sum_.assign(cells(), 0.0);
-}
 
 namespace {
 
-// The four bands of one channel side by side in one vector, and for two channels two such
-// chains in flight: the filters' feedback runs through every sample, so independent chains
-// are what keeps the processor busy.
-struct Chain {
-    Lanes z0, z1, z2, z3, sum;
+// The tree, as buffers and nodes: buffer 0 is a channel's sub-block; each buffer's length
+// in a sub-block is the sub-block over its decimation.
+struct Plan {
+    std::vector<size_t> decimation;              // per buffer
+    std::vector<size_t> in, low, high;           // per node
+    std::vector<size_t> bandBuffer;              // per band
+    std::vector<double> bandTop;                 // per band, Hz
+    size_t add(size_t dec) {
+        decimation.push_back(dec);
+        return decimation.size() - 1;
+    }
+    void node(size_t from, size_t& l, size_t& h) {
+        const size_t dec = decimation[from] * 2;
+        l = add(dec);
+        h = add(dec);
+        in.push_back(from);
+        low.push_back(l);
+        high.push_back(h);
+    }
+    void band(size_t buffer, double top) {
+        bandBuffer.push_back(buffer);
+        bandTop.push_back(top);
+    }
 };
 
-inline void step(Chain& c, float sample, Lanes b0, Lanes a1, Lanes a2) {
-    const Lanes x = {sample, sample, sample, sample};
-    // Two cascaded band-pass sections, transposed direct form II (b1 = 0, b2 = -b0).
-    const Lanes y = b0 * x + c.z0;
-    c.z0 = c.z1 - a1 * y;
-    c.z1 = -(b0 * x) - a2 * y;
-    const Lanes y2 = b0 * y + c.z2;
-    c.z2 = c.z3 - a1 * y2;
-    c.z3 = -(b0 * y) - a2 * y2;
-    c.sum += y2 * y2;
+Plan makePlan(int rate) {
+    Plan p;
+    size_t chain = p.add(1);
+    double top = rate / 2.0;
+    for (int octave = 0; top >= kLowestSplit; ++octave) {
+        size_t l, h;
+        p.node(chain, l, h);
+        if (octave < 2) {
+            // The top two octaves in halves. The upper half comes out mirrored: its lower
+            // half holds the octave's upper quarter.
+            size_t hl, hh;
+            p.node(h, hl, hh);
+            p.band(hl, top);
+            p.band(hh, top * 0.75);
+        } else {
+            p.band(h, top);
+        }
+        chain = l;
+        top /= 2;
+    }
+    p.band(chain, top);
+    return p;
 }
 
 } // namespace
 
-void BandAnalyzer::add(const float* samples, size_t frames) { run<true>(samples, frames); }
+size_t subBlockFor(int rate) {
+    const Plan plan = makePlan(rate);
+    return 2 * *std::max_element(plan.decimation.begin(), plan.decimation.end());
+}
 
-void BandAnalyzer::warm(const float* samples, size_t frames) { run<false>(samples, frames); }
+BandAnalyzer::BandAnalyzer(int rate, int channels) : rate_(rate), channels_(channels) {
+    const Plan plan = makePlan(rate);
+    subBlock_ = subBlockFor(rate);
+    bandTop_ = plan.bandTop;
+    for (int c = 0; c < channels; ++c)
+        for (size_t n = 0; n < plan.in.size(); ++n) {
+            Split s;
+            s.in = plan.in[n];
+            s.low = plan.low[n];
+            s.high = plan.high[n];
+            splits_.push_back(s);
+        }
+    work_.resize(plan.decimation.size());
+    full_.resize(plan.decimation.size());
+    for (size_t b = 0; b < work_.size(); ++b) {
+        work_[b].assign(kHistory + subBlock_ / plan.decimation[b], 0.0f);
+        if (b > 0) full_[b].assign(2 * subBlock_ / plan.decimation[b], 0.0f);
+    }
+    bandBuffer_ = plan.bandBuffer;
+    pending_.assign(static_cast<size_t>(channels) * subBlock_, 0.0f);
+    sums_.assign(cells(), 0.0f);
+}
 
-void BandAnalyzer::reserve(size_t frames) { energy_.reserve((frames / kSubBlock + 1) * cells()); }
+void BandAnalyzer::add(const float* samples, size_t frames) {
+    if (frames == 0) return;
+    if (warmed_) {
+        filled_ = 0;  // a lead-in's partial sub-block: the part starts a sub-block of its own
+        warmed_ = false;
+    }
+    run(samples, frames, true);
+}
+
+void BandAnalyzer::warm(const float* samples, size_t frames) {
+    if (frames == 0) return;
+    run(samples, frames, false);
+    warmed_ = true;
+}
+
+void BandAnalyzer::reserve(size_t frames) { energy_.reserve((frames / subBlock_ + 1) * cells()); }
 
 void BandAnalyzer::append(const BandAnalyzer& next) {
     energy_.insert(energy_.end(), next.energy_.begin(), next.energy_.end());
 }
 
-template <bool kSum>
-void BandAnalyzer::run(const float* samples, size_t frames) {
-    const size_t n = cells(), ch = static_cast<size_t>(channels_);
-    Lanes b0, a1, a2;
-    for (int b = 0; b < kBands; ++b) {
-        b0[b] = b0_[b];
-        a1[b] = a1_[b];
-        a2[b] = a2_[b];
-    }
-    auto load = [&](size_t c) {
-        Chain k;
-        for (int b = 0; b < kBands; ++b) {
-            const float* z = &state_[(c * kBands + static_cast<size_t>(b)) * 4];
-            k.z0[b] = z[0];
-            k.z1[b] = z[1];
-            k.z2[b] = z[2];
-            k.z3[b] = z[3];
-            k.sum[b] = 0;
-        }
-        return k;
-    };
-    auto store = [&](size_t c, const Chain& k) {
-        for (int b = 0; b < kBands; ++b) {
-            float* z = &state_[(c * kBands + static_cast<size_t>(b)) * 4];
-            z[0] = k.z0[b];
-            z[1] = k.z1[b];
-            z[2] = k.z2[b];
-            z[3] = k.z3[b];
-            if (kSum) sum_[c * kBands + static_cast<size_t>(b)] += k.sum[b];
-        }
-    };
+void BandAnalyzer::run(const float* samples, size_t frames, bool keep) {
+    const size_t ch = static_cast<size_t>(channels_);
     size_t done = 0;
     while (done < frames) {
-        // Up to the end of the sub-block being filled.
-        const size_t take = kSum ? std::min(frames - done, kSubBlock - filled_) : frames - done;
-        const float* x = samples + done * ch;
-        size_t c = 0;
-        for (; c + 2 <= ch; c += 2) {
-            Chain l = load(c), r = load(c + 1);
-            for (size_t i = 0; i < take; ++i) {
-                step(l, x[i * ch + c], b0, a1, a2);
-                step(r, x[i * ch + c + 1], b0, a1, a2);
-            }
-            store(c, l);
-            store(c + 1, r);
-        }
-        for (; c < ch; ++c) {
-            Chain k = load(c);
-            for (size_t i = 0; i < take; ++i) step(k, x[i * ch + c], b0, a1, a2);
-            store(c, k);
+        const size_t take = std::min(frames - done, subBlock_ - filled_);
+        for (size_t c = 0; c < ch; ++c) {
+            float* p = &pending_[c * subBlock_ + filled_];
+            const float* x = samples + done * ch + c;
+            for (size_t i = 0; i < take; ++i) p[i] = x[i * ch];
         }
         done += take;
-        if (!kSum) continue;
         filled_ += take;
-        if (filled_ == kSubBlock) {
-            for (size_t cell = 0; cell < n; ++cell) energy_.push_back(sum_[cell] / kSubBlock);
-            std::fill(sum_.begin(), sum_.end(), 0.0);
+        if (filled_ == subBlock_) {
+            chunk(keep);
             filled_ = 0;
         }
     }
 }
 
-Decimator::Decimator(int rate, int channels, int factor) : channels_(channels), factor_(factor) {
-    // Windowed sinc (Blackman) at 4.5 kHz, unity gain at 0 Hz.
-    const double fc = 4500.0 / rate, mid = (kTaps - 1) / 2.0;
-    double total = 0;
-    double t[kTaps];
-    for (size_t k = 0; k < kTaps; ++k) {
-        const double x = static_cast<double>(k) - mid;
-        const double sinc = 2 * fc * (x == 0 ? 1.0 : std::sin(2 * kPi * fc * x) / (2 * kPi * fc * x));
-        const double w = 0.42 - 0.5 * std::cos(2 * kPi * static_cast<double>(k) / (kTaps - 1)) +
-                         0.08 * std::cos(4 * kPi * static_cast<double>(k) / (kTaps - 1));
-        t[k] = sinc * w;
-        total += t[k];
-    }
-    for (size_t k = 0; k < kTaps; ++k) taps_[k] = static_cast<float>(t[k] / total);
-    history_.assign(static_cast<size_t>(channels) * kTaps, 0.0f);
-}
-
-void Decimator::run(const float* in, size_t frames, std::vector<float>& out) {
-    const size_t ch = static_cast<size_t>(channels_);
-    if (factor_ == 1) {
-        out.insert(out.end(), in, in + frames * ch);
-        return;
-    }
-    const size_t factor = static_cast<size_t>(factor_);
-    Lanes taps[kTaps / 4];
-    std::memcpy(taps, taps_, sizeof taps);
-    // Each channel: its history, then this block's samples, in one run.
-    line_.resize(kTaps + frames);
-    const size_t first = out.size();
-    size_t kept = 0;
-    for (size_t i = phase_; i < frames; i += factor) ++kept;
-    out.resize(first + kept * ch);
+void BandAnalyzer::chunk(bool keep) {
+    static_assert(kHistory == 4 * kTaps - 2, "a split looks back as far as its taps reach");
+    const size_t ch = static_cast<size_t>(channels_), nodes = splits_.size() / ch;
+    const float* h = kHalfBand.h;
     for (size_t c = 0; c < ch; ++c) {
-        float* h = &history_[c * kTaps];
-        std::copy(h, h + kTaps, line_.begin());
-        for (size_t i = 0; i < frames; ++i) line_[kTaps + i] = in[i * ch + c];
-        size_t k = 0;
-        for (size_t i = phase_; i < frames; i += factor, ++k) {
-            // The newest sample is line_[kTaps + i]; lane j sums taps j, j + 4, ...
-            const float* x = &line_[i + 1];
-            Lanes acc = {0, 0, 0, 0};
-            for (size_t t = 0; t < kTaps / 4; ++t) {
-                Lanes v;
-                std::memcpy(&v, x + 4 * t, sizeof v);
-                acc += taps[t] * v;
+        std::copy(&pending_[c * subBlock_], &pending_[(c + 1) * subBlock_], work_[0].begin() + kHistory);
+        for (size_t n = 0; n < nodes; ++n) {
+            Split& s = splits_[c * nodes + n];
+            std::vector<float>& in = work_[s.in];
+            const size_t len = in.size() - kHistory;
+            std::copy(s.history, s.history + kHistory, in.begin());
+            float* lo = &work_[s.low][kHistory];
+            float* hi = &work_[s.high][kHistory];
+            const float* x = in.data();
+            float* loFull = full_[s.low].data();
+            float* hiFull = full_[s.high].data();
+            // Both halves at the input's rate for their energies (a critically sampled band's
+            // energy over a short window depends on where its samples fall), every other
+            // sample of them for the splits below.
+            for (size_t i = 0; i < len; i += 4) {  // len is a multiple of 4
+                const float* centre = x + i + kHistory / 2;
+                auto at = [centre](int k) {
+                    Lanes v;
+                    std::memcpy(&v, centre + k, sizeof v);
+                    return v;
+                };
+                const Lanes mid = 0.5f * at(0);
+                const Lanes side = h[0] * (at(-1) + at(1)) + h[1] * (at(-3) + at(3)) + h[2] * (at(-5) + at(5)) +
+                                   h[3] * (at(-7) + at(7));
+                const Lanes l = mid + side, u = mid - side;
+                std::memcpy(loFull + i, &l, sizeof l);
+                std::memcpy(hiFull + i, &u, sizeof u);
             }
-            out[first + k * ch + c] = (acc[0] + acc[1]) + (acc[2] + acc[3]);
+            for (size_t m = 0; m < len / 2; ++m) {
+                lo[m] = loFull[2 * m + 1];
+                hi[m] = hiFull[2 * m + 1];
+            }
+            std::copy(in.end() - kHistory, in.end(), s.history);
         }
-        std::copy(line_.begin() + static_cast<std::ptrdiff_t>(frames), line_.begin() + static_cast<std::ptrdiff_t>(frames + kTaps), h);
+        if (!keep) continue;
+        for (size_t b = 0; b < bandBuffer_.size(); ++b) {
+            const std::vector<float>& y = full_[bandBuffer_[b]];
+            Lanes sum = {0, 0, 0, 0};
+            for (size_t i = 0; i < y.size(); i += 4) {  // a multiple of 4
+                Lanes v;
+                std::memcpy(&v, &y[i], sizeof v);
+                sum += v * v;
+            }
+            sums_[c * bandBuffer_.size() + b] = ((sum[0] + sum[1]) + (sum[2] + sum[3])) / static_cast<float>(y.size());
+        }
     }
-    phase_ = (phase_ + kept * factor) - frames;
+    if (keep) energy_.insert(energy_.end(), sums_.begin(), sums_.end());
 }
 
 namespace {
 
-// Block energies in dB, for the block starts (in sub-blocks) at multiples of `step` that
-// begin a whole block: each worked out once, as the search for the delay asks for them many
-// times.
-struct Blocks {
-    std::vector<double> dbs;  // per start and cell
-    size_t cells, subs, step;
-    Blocks(const BandAnalyzer& a, size_t everyStep) : cells(a.cells()), subs(a.subBlocks()), step(everyStep) {
-        if (subs < kBlockSubs) return;
-        const size_t starts = (subs - kBlockSubs) / step + 1;
-        dbs.resize(starts * cells);
-        for (size_t i = 0; i < starts; ++i)
-            for (size_t c = 0; c < cells; ++c) {
-                double e = 0;
-                for (size_t k = i * step; k < i * step + kBlockSubs; ++k) e += a.energy(k, c);
-                dbs[i * cells + c] = 10 * std::log10(e / kBlockSubs + 1e-20);
+// Window energies, linear and in dB, over the compared cells: the wave's and the output's
+// at every sub-block where a whole window begins; and each channel's total over them in dB.
+struct Windows {
+    std::vector<float> power, db;  // per start and compared cell
+    std::vector<float> totalDb;    // per start and channel
+    size_t cells = 0, starts = 0, channels = 0;
+    Windows(const BandAnalyzer& a, const std::vector<size_t>& compared)
+        : cells(compared.size()), channels(static_cast<size_t>(a.channels())) {
+        const size_t subs = a.subBlocks();
+        if (subs < kWindowSubs) return;
+        starts = subs - kWindowSubs + 1;
+        power.resize(starts * cells);
+        db.resize(starts * cells);
+        for (size_t c = 0; c < cells; ++c) {
+            double sum = 0;
+            for (size_t k = 0; k < subs; ++k) {
+                sum += a.energy(k, compared[c]);
+                if (k >= kWindowSubs) sum -= a.energy(k - kWindowSubs, compared[c]);
+                if (k + 1 < kWindowSubs) continue;
+                const size_t s = k + 1 - kWindowSubs;
+                const double p = std::max(sum, 0.0) / kWindowSubs;
+                power[s * cells + c] = static_cast<float>(p);
+                db[s * cells + c] = static_cast<float>(10 * std::log10(p + 1e-30));
+            }
+        }
+        totalDb.resize(starts * channels);
+        const size_t bands = static_cast<size_t>(a.bands());
+        for (size_t s = 0; s < starts; ++s)
+            for (size_t ch = 0; ch < channels; ++ch) {
+                double t = 0;
+                for (size_t c = 0; c < cells; ++c)
+                    if (compared[c] / bands == ch) t += power[s * cells + c];
+                totalDb[s * channels + ch] = static_cast<float>(10 * std::log10(t + 1e-30));
             }
     }
-    const double* db(size_t startSub) const { return &dbs[startSub / step * cells]; }
 };
 
-struct BlockScore {
-    double diff;   // mean difference over the cells
-    double loudness;  // the output's loudest band against the wave's, dB
-};
-
-BlockScore scoreBlock(const Blocks& w, const Blocks& o, size_t wStart, size_t oStart) {
-    const size_t n = w.cells;
-    double ref = -1e9;
-    const double *sdb = w.db(wStart), *odb = o.db(oStart);
-    for (size_t c = 0; c < n; ++c) ref = std::max(ref, sdb[c]);
-    const double floor = std::max(ref - kRange, kQuiet);
-    BlockScore s{0, 0};
-    double loudest = floor;
-    for (size_t c = 0; c < n; ++c) {
-        const double d = std::max(odb[c], floor) - std::max(sdb[c], floor);
-        s.diff += std::min(std::fabs(d), kRange);
-        loudest = std::max(loudest, odb[c]);
+// How far the channels' loudness in two windows differs, in dB, each channel weighed by its
+// energy and floored 30 dB under the loudest: what the search for the output's delay goes
+// by, as it does not hang on where within a band the sound lies.
+double loudnessMismatch(const Windows& w, const Windows& o, size_t ws, size_t os) {
+    double top = -300;
+    for (size_t ch = 0; ch < w.channels; ++ch)
+        top = std::max({top, static_cast<double>(w.totalDb[ws * w.channels + ch]),
+                        static_cast<double>(o.totalDb[os * o.channels + ch])});
+    const double floor = top - kRange;
+    double sum = 0, weight = 0;
+    for (size_t ch = 0; ch < w.channels; ++ch) {
+        const double a = std::max(static_cast<double>(w.totalDb[ws * w.channels + ch]), floor);
+        const double b = std::max(static_cast<double>(o.totalDb[os * o.channels + ch]), floor);
+        const double g = std::pow(10.0, (std::max(a, b) - top) / 10);
+        sum += g * std::fabs(a - b);
+        weight += g;
     }
-    s.diff /= static_cast<double>(n);
-    s.loudness = std::min(loudest, ref + kRange) - std::max(ref, floor);
-    return s;
+    return sum / weight;
+}
+
+struct WindowScore {
+    bool judged = false;
+    double diff = 0;      // weighed difference, dB
+    double loudness = 0;  // the output's energy against the wave's, dB
+};
+
+WindowScore score(const Windows& w, const Windows& o, size_t ws, size_t os) {
+    WindowScore r;
+    const size_t n = w.cells;
+    const float *wp = &w.power[ws * n], *op = &o.power[os * n], *wd = &w.db[ws * n], *od = &o.db[os * n];
+    double top = 0, wTotal = 0, oTotal = 0;
+    for (size_t c = 0; c < n; ++c) {
+        top = std::max(top, static_cast<double>(std::max(wp[c], op[c])));
+        wTotal += wp[c];
+        oTotal += op[c];
+    }
+    if (top < kQuiet) return r;
+    r.judged = true;
+    const double floor = 10 * std::log10(top) - kRange;
+    double sum = 0, weight = 0;
+    for (size_t c = 0; c < n; ++c) {
+        const double d = std::max(static_cast<double>(od[c]), floor) - std::max(static_cast<double>(wd[c]), floor);
+        const double g = std::max(wp[c], op[c]);
+        sum += g * std::min(std::fabs(d), kRange);
+        weight += g;
+    }
+    r.diff = sum / weight;
+    r.loudness = 10 * std::log10((oTotal + 1e-30) / (wTotal + 1e-30));
+    return r;
 }
 
 } // namespace
 
-SoundResult compareSound(const BandAnalyzer& wave, const BandAnalyzer& output, int analysisRate, size_t maxLag) {
+SoundResult compareSound(const BandAnalyzer& wave, const BandAnalyzer& output, double keptHz, size_t maxLag) {
     SoundResult r;
-    if (wave.cells() != output.cells()) return r;
-    // The wave's blocks start on whole blocks, the output's at every sub-block (its delay).
-    const Blocks w(wave, kBlockSubs), o(output, 1);
-    if (w.subs < kBlockSubs) return r;
-    const size_t lags = maxLag / kSubBlock + 1;
-    // The output's delay: the one that fits best over the whole file.
+    if (wave.cells() != output.cells() || wave.rate() != output.rate()) {
+        r.follows = false;
+        return r;
+    }
+    // The bands the setting keeps, in every channel (the lowest always).
+    std::vector<size_t> compared;
+    for (int c = 0; c < wave.channels(); ++c)
+        for (int b = 0; b < wave.bands(); ++b)
+            if (wave.bandTop(b) <= keptHz * 1.05 || b == wave.bands() - 1)
+                compared.push_back(static_cast<size_t>(c * wave.bands() + b));
+    const Windows w(wave, compared), o(output, compared);
+    if (w.starts == 0) {
+        r.follows = false;
+        r.judged = false;
+        r.tooShort = true;
+        return r;
+    }
+    // The output's delay: the one that fits best over the whole file, from windows side by side.
+    const size_t lags = maxLag / wave.subBlock() + 1;
     double best = 1e300;
-    for (size_t lag = 0; lag < lags; ++lag) {
+    for (size_t lag = 0; lag < lags && lag < o.starts; ++lag) {
         double total = 0;
         size_t count = 0;
-        for (size_t s = 0; s + kBlockSubs <= w.subs && s + lag + kBlockSubs <= o.subs; s += kBlockSubs) {
-            total += scoreBlock(w, o, s, s + lag).diff;
+        for (size_t s = 0; s < w.starts && s + lag < o.starts; s += kWindowSubs) {
+            total += loudnessMismatch(w, o, s, s + lag);
             ++count;
         }
-        if (count == 0) break;
-        const double mean = total / static_cast<double>(count);
+        const double mean = count ? total / static_cast<double>(count) : 0;
         if (mean < best) {
             best = mean;
             r.lag = lag;
         }
     }
-    if (best == 1e300) {
-        // The output is shorter than one block where the wave is not: the length rule tells.
-        return r;
-    }
-    std::vector<BlockScore> blocks;
-    for (size_t s = 0; s + kBlockSubs <= w.subs && s + r.lag + kBlockSubs <= o.subs; s += kBlockSubs)
-        blocks.push_back(scoreBlock(w, o, s, s + r.lag));
-    // Windows of about a second; the first one over the threshold is where it goes wrong.
-    const size_t window = std::min(kWindowBlocks, blocks.size());
-    r.worst = -1;
-    for (size_t i = 0; i + window <= blocks.size(); ++i) {
-        double diff = 0;
-        for (size_t j = i; j < i + window; ++j) diff += blocks[j].diff;
-        diff /= static_cast<double>(window);
-        if (diff > kSoundThreshold && r.follows) {
-            // Named by its first bad block, and silent when the bad blocks are.
+    // Every window, sliding by a sub-block; the first one over the threshold is where it goes
+    // wrong. Windows the output does not reach are the length rule's.
+    bool anyJudged = false, waveSound = false;
+    r.worst = 0;
+    for (size_t s = 0; s < w.starts && s + r.lag < o.starts; ++s) {
+        const WindowScore sc = score(w, o, s, s + r.lag);
+        for (size_t c = 0; c < w.cells && !waveSound; ++c) waveSound = w.power[s * w.cells + c] > 0;
+        if (!sc.judged) continue;
+        anyJudged = true;
+        if (sc.diff > kSoundThreshold && r.follows) {
+            // Named by the worst of the windows that overlap this one's start: the one
+            // wholly inside what went wrong.
             r.follows = false;
-            double loudness = 0;
-            size_t bad = 0;
-            for (size_t j = i; j < i + window; ++j) {
-                if (blocks[j].diff <= kSoundThreshold) continue;
-                if (bad++ == 0) r.at = static_cast<double>(j * kBlockSubs * kSubBlock) / analysisRate;
-                loudness += blocks[j].loudness;
+            WindowScore worst = sc;
+            size_t where = s;
+            for (size_t t = s + 1; t < s + kWindowSubs && t < w.starts && t + r.lag < o.starts; ++t) {
+                const WindowScore next = score(w, o, t, t + r.lag);
+                if (next.judged && next.diff > worst.diff) {
+                    worst = next;
+                    where = t;
+                }
             }
-            r.silent = bad > 0 && loudness / static_cast<double>(bad) < -kRange / 2;
+            r.at = static_cast<double>(where * wave.subBlock()) / wave.rate();
+            r.silent = worst.loudness < -kRange / 2;
         }
-        r.worst = std::max(r.worst, diff);
+        r.worst = std::max(r.worst, sc.diff);
+    }
+    if (!anyJudged && waveSound) {
+        // Sound too quiet to tell from what an encoder may drop: not judged on a guess.
+        r.follows = false;
+        r.judged = false;
     }
     return r;
 }

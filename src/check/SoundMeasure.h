@@ -1,10 +1,12 @@
-// Whether an encoded file's sound follows its wave's. Both are brought to one low
-// analysis rate and split into four bands between 120 Hz and 3 kHz, which every setting
-// keeps (the narrowest lowpass, Layer II at 64 kbit/s, is at 5.5 kHz). Short-time energy
-// is compared per channel and band in blocks of about 0.2 s, in dB, with everything more
-// than 30 dB under the block's loudest band of the wave (and under -70 dB full scale)
-// counted as that floor: what an encoder is meant to drop (masked detail, the high end,
-// stereo detail in joint stereo) stays under it. Win32-free.
+// Whether an encoded file's sound follows its wave's. Both are split, at the file's own
+// rate, into bands from the lowest to the highest frequency: octaves, the top two halved,
+// by a tree of half-band filters. Short-time energy is compared per channel and band in
+// windows of about 46 ms, sliding by a sub-block (about 12 ms), over the bands the file's
+// setting keeps (up to its encoder's lowpass). Each window is judged on its own level: a
+// band more than 30 dB under the window's loudest counts as that floor, and the bands'
+// differences in dB are weighed by their energy, so what an encoder is meant to drop (masked
+// detail, stereo detail in joint stereo) weighs little, while lost sound, even in one band
+// or one window, weighs fully. Win32-free.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -12,12 +14,15 @@
 
 namespace check {
 
-constexpr int kBands = 4;
-constexpr size_t kSubBlock = 128;  // analysis samples; blocks are 16 of them
-// The worst second's mean difference (dB) above which the sound does not follow the wave.
+// The most bands a channel is split into (at 48 kHz).
+constexpr int kMaxBands = 12;
+// The window's weighed difference (dB) above which the sound does not follow the wave.
 extern const double kSoundThreshold;
 
-// Band energies of interleaved samples at the analysis rate, per sub-block.
+// The analysis's sub-block at this rate, in samples (a power of two, 128 to 512).
+size_t subBlockFor(int rate);
+
+// Band energies of interleaved samples, per sub-block.
 class BandAnalyzer {
 public:
     BandAnalyzer(int rate, int channels);
@@ -25,55 +30,59 @@ public:
     // Room for about this many frames to come, so the sub-blocks are not moved as they grow.
     void reserve(size_t frames);
     // Runs samples through the filters only, as the lead-in of a part of the sound analysed
-    // apart: the filters then hold what they would hold there in one pass.
+    // apart: the filters then hold what they would hold there in one pass (exactly so when
+    // the lead-in is a whole number of sub-blocks).
     void warm(const float* samples, size_t frames);
     // Appends the sub-blocks of an analysis of the sound that follows; this one must end on
     // a whole sub-block.
     void append(const BandAnalyzer& next);
+    int rate() const { return rate_; }
     int channels() const { return channels_; }
+    int bands() const { return static_cast<int>(bandTop_.size()); }
+    size_t subBlock() const { return subBlock_; }  // samples
     size_t subBlocks() const { return energy_.size() / cells(); }
-    size_t cells() const { return static_cast<size_t>(channels_) * kBands; }
-    // Mean square of sub-block k, channel c, band b.
-    double energy(size_t k, size_t cell) const { return energy_[k * cells() + cell]; }
+    size_t cells() const { return static_cast<size_t>(channels_) * bandTop_.size(); }
+    // Mean square of sub-block k in cell (channel * bands() + band).
+    float energy(size_t k, size_t cell) const { return energy_[k * cells() + cell]; }
+    // A band's upper edge in Hz.
+    double bandTop(int band) const { return bandTop_[static_cast<size_t>(band)]; }
 
 private:
-    template <bool kSum>
-    void run(const float* samples, size_t frames);
-    int channels_;
-    float b0_[kBands], a1_[kBands], a2_[kBands];  // band-pass per band: b1 is 0, b2 is -b0
-    std::vector<float> state_;    // per channel, band and cascaded stage: two values
-    std::vector<double> sum_;     // the sub-block being filled
+    static constexpr size_t kHistory = 14;  // input samples a split looks back
+    // One node of the tree, for one channel: splits its input buffer into a lower and an
+    // upper half at half the rate. A band is a buffer no node splits.
+    struct Split {
+        size_t in, low, high;   // buffers
+        float history[kHistory] = {};  // the input's last samples
+    };
+    void run(const float* samples, size_t frames, bool keep);
+    void chunk(bool keep);
+    int rate_, channels_;
+    size_t subBlock_ = 0;
+    std::vector<double> bandTop_;
+    std::vector<size_t> bandBuffer_;   // per band: its buffer
+    std::vector<Split> splits_;        // per channel, the tree's nodes in order
+    std::vector<float> pending_;       // a sub-block being gathered, per channel
     size_t filled_ = 0;
-    std::vector<double> energy_;
-};
-
-// Brings samples at `rate` down to rate / factor for the analysis: a 32-tap windowed-sinc
-// lowpass at 4.5 kHz, computed only for the samples kept. Factor 1 passes them on.
-class Decimator {
-public:
-    Decimator(int rate, int channels, int factor);
-    // Appends the decimated frames of `frames` input frames to `out`.
-    void run(const float* in, size_t frames, std::vector<float>& out);
-
-private:
-    static constexpr size_t kTaps = 32;
-    int channels_, factor_;
-    float taps_[kTaps];
-    std::vector<float> history_;  // per channel: the last input samples, oldest first
-    std::vector<float> line_;     // one channel: its history, then the block's samples
-    size_t phase_ = 0;            // input samples until the next one kept
+    bool warmed_ = false;              // the last samples were a lead-in
+    std::vector<std::vector<float>> work_;  // per buffer: history, then a sub-block's samples
+    std::vector<std::vector<float>> full_;  // per buffer: the same at twice its rate
+    std::vector<float> sums_;          // the sub-block's energies, per cell
+    std::vector<float> energy_;
 };
 
 struct SoundResult {
     bool follows = true;
-    double worst = 0;        // the worst window's mean difference, dB
+    bool judged = true;      // false: too short or too quiet to judge (then follows is false too)
+    bool tooShort = false;
+    double worst = 0;        // the worst window's weighed difference, dB
     double at = 0;           // where that window starts in the wave, seconds
     bool silent = false;     // there the file is far quieter than the wave
     size_t lag = 0;          // the output's delay found, in sub-blocks
 };
 
-// Compares the two analyses. `maxLag`: the largest delay of the output against the wave to
-// look for, in analysis samples. A wave shorter than one block is not judged.
-SoundResult compareSound(const BandAnalyzer& wave, const BandAnalyzer& output, int analysisRate, size_t maxLag);
+// Compares the two analyses over the bands under `keptHz`. `maxLag`: the largest delay of
+// the output against the wave to look for, in samples.
+SoundResult compareSound(const BandAnalyzer& wave, const BandAnalyzer& output, double keptHz, size_t maxLag);
 
 } // namespace check

@@ -1,9 +1,10 @@
 // The wave read back for the check: through the encoders' own reader, channel adapter and
-// resampler, at the rate and channel count of the file it is compared with, decimated and
-// analysed as that file's sound is. Runs on a thread of its own, so that it can start while
+// resampler, at the rate and channel count of the file it is compared with, and analysed as
+// that file's sound is. Runs on a thread of its own, so that it can start while
 // the encoder still writes the file: the wave does not change meanwhile.
 #pragma once
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -15,16 +16,15 @@
 
 namespace check {
 
-// What the file to compare has: its sample rate and channels.
+// What the file to compare has: its sample rate and channels; and the silence put before
+// the wave so that the delay the file's encoder is known for comes to whole sub-blocks of
+// the analysis (the delay is then found exactly, not to the nearest sub-block).
 struct Shape {
     int rate = 0;
     int channels = 0;
-    bool operator==(const Shape& o) const { return rate == o.rate && channels == o.channels; }
+    size_t lead = 0;  // samples
+    bool operator==(const Shape& o) const { return rate == o.rate && channels == o.channels && lead == o.lead; }
 };
-
-// mpg123's synthesis at half or quarter rate keeps the analysis rate between 11 and 16 kHz:
-// the file is decoded, and the wave analysed, at the file's rate over 2^down.
-int downSampleFor(int rate);
 
 class WaveReadBack {
 public:

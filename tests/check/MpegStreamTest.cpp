@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,23 @@ TEST(FrameWalker, CheckSumsAreVerified) {
     Bytes fine = f;
     fine[200] ^= 0x04;  // main data: not covered
     EXPECT_EQ(walk(f + fine + f).failure, "");
+}
+
+// A header can ask for more protected bits than its frame holds: CRC-protected stereo Layer I
+// at 32 kbit/s is 32 bytes, its bit allocation 256 bits. Such a check sum is wrong, and
+// nothing past the frame is read (AddressSanitizer watches the frame's own allocation).
+TEST(FrameWalker, ACheckSumNeverReadsPastItsFrame) {
+    const uint8_t head[4] = {0xFF, 0xFE, 0x10, 0x00};
+    check::Header h;
+    ASSERT_TRUE(check::parseHeader(head, h));
+    ASSERT_EQ(h.base.length, 32u);
+    std::unique_ptr<uint8_t[]> f(new uint8_t[32]());
+    std::memcpy(f.get(), head, 4);
+    EXPECT_FALSE(check::crcRight(f.get(), h));
+    EXPECT_THROW(check::frameCrc(f.get(), h), check::Failure);
+    Bytes stream;
+    for (int i = 0; i < 20; ++i) stream = stream + Bytes(f.get(), f.get() + 32);
+    EXPECT_EQ(walk(stream, Layer::I).failure, "is damaged at 0:00.0");
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "check/MpegStream.h"
 #include "check/OutputCheck.h"
 #include "check/SoundMeasure.h"
+#include "ToneWave.h"
 
 namespace {
 
@@ -22,36 +23,11 @@ using vexa::enc::Layer;
 
 const fs::path kWork = VEXA_CHECK_WORK;
 
-void put16(std::ofstream& f, uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) f.put(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-
 // 16-bit stereo: moving tones, or silence.
 fs::path wave(const std::string& name, double seconds, bool silent = false, int rate = 44100) {
     fs::create_directories(kWork);
     const fs::path p = kWork / name;
-    const uint32_t n = static_cast<uint32_t>(seconds * rate);
-    std::ofstream f(p, std::ios::binary);
-    f.write("RIFF", 4);
-    put16(f, 36 + n * 4, 4);
-    f.write("WAVEfmt ", 8);
-    put16(f, 16, 4);
-    put16(f, 1, 2);
-    put16(f, 2, 2);
-    put16(f, rate, 4);
-    put16(f, rate * 4, 4);
-    put16(f, 4, 2);
-    put16(f, 16, 2);
-    f.write("data", 4);
-    put16(f, n * 4, 4);
-    for (uint32_t i = 0; i < n; ++i) {
-        const double t = static_cast<double>(i) / rate;
-        const double env = 0.5 + 0.5 * std::sin(2 * M_PI * 0.7 * t);
-        const double l = silent ? 0 : 0.3 * env * (std::sin(2 * M_PI * 440 * t) + 0.5 * std::sin(2 * M_PI * 2200 * t));
-        const double r = silent ? 0 : 0.3 * (1 - env) * std::sin(2 * M_PI * 180 * t);
-        put16(f, static_cast<uint16_t>(static_cast<int16_t>(std::lround(l * 32767))), 2);
-        put16(f, static_cast<uint16_t>(static_cast<int16_t>(std::lround(r * 32767))), 2);
-    }
+    checktest::writeToneWave(p.string(), seconds, silent, rate);
     return p;
 }
 
@@ -122,12 +98,14 @@ TEST(OutputCheck, TwoPartsMeasureAsOnePass) {
     }
 }
 
-// A stream of one frame: the decoder gives it only once told the stream goes no further.
-TEST(OutputCheck, AFiveSampleWaveInOneFrame) {
+// A wave of five samples, in a stream of one frame that the decoder gives only once told the
+// stream goes no further: as long as the wave, but too short to judge its sound, so kept.
+TEST(OutputCheck, AFiveSampleWaveIsNotJudged) {
     const fs::path w = wave("five.wav", 5.0 / 44100);
     const check::Verdict v =
         check::checkOutput(encode("twolame --quiet -b 192", w, "five.mp2").string(), w.string(), Layer::II);
-    EXPECT_TRUE(v.passed) << v.reason;
+    EXPECT_FALSE(v.passed);
+    EXPECT_EQ(v.reason, "could not be judged: too short");
 }
 
 // The wave read ahead is what the file is compared with when the file has the rate and

@@ -3,9 +3,12 @@
 before a wave goes, in every layer, channel mode and bitrate the program offers, and for
 sources at 8 to 96 kHz, mono and stereo, 8- to 32-bit and float, silent, 5 samples long and
 20 minutes long. Encoded under Wine in one runcases process, checked in one check_tool
-process (the Windows build, with its libmpg123). Faults encoded by the same codec (other
-sound, noise, silence, a silent half) must fail: the scores of both sides are printed, the
-margin of the sound measure.
+process (the Windows build, with its libmpg123). Faults encoded by the same codec must fail:
+other sound, noise, silence, a silent half; silence for a 6 kHz tone at -6 dBFS, for pink
+noise at -64 dBFS and for music at -50 dBFS peak; 0.2 s of silence mid-file, the last 0.15 s
+silent, a 0.1 s dropout, the music high-passed. The scores of both sides are printed per
+kind, the margin of the sound measure. A wave of five samples is too short to judge: kept,
+and named so.
 
 Usage: no_false_alarm.py --bladeenc B --codec C --runner R --check T --work DIR [--long-minutes N]"""
 import argparse
@@ -22,6 +25,27 @@ import mpegcheck as mc  # noqa: E402
 BITRATES = [48, 56, 64, 80, 94, 112, 128, 160, 192, 224, 256, 320]  # the program's Bits items
 LAYERS = {"L3": ("", 3, "mp3"), "L2": (" -L2", 2, "mp2"), "L1": (" -L1", 1, "mpg")}
 SECONDS = 3
+
+
+def pink(n, rms, seed=5):
+    """Two channels of noise falling 3 dB an octave, at an RMS of `rms`."""
+    w = np.random.default_rng(seed).standard_normal((n, 2))
+    spectrum = np.fft.rfft(w, axis=0)
+    f = np.maximum(np.fft.rfftfreq(n, 1 / 44100), 20)
+    x = np.fft.irfft(spectrum / np.sqrt(f)[:, None], n, axis=0)
+    return x * (rms / np.sqrt(np.mean(x ** 2)))
+
+
+def silenced(x, at, seconds):
+    y = x.copy()
+    y[int(at * 44100):int((at + seconds) * 44100)] = 0
+    return y
+
+
+def highpass(x, rate, hz):
+    spectrum = np.fft.rfft(x, axis=0)
+    spectrum[np.fft.rfftfreq(len(x), 1 / rate) < hz] = 0
+    return np.fft.irfft(spectrum, len(x), axis=0)
 
 
 def two_channel(br):
@@ -59,6 +83,17 @@ def main():
         source(name, rate, ch, fmt, **extra)
     source("silent", 44100, 2, samples=np.zeros((SECONDS * 44100, 2)))
     source("five", 44100, 2, samples=music[1000:1005])
+    # Quiet and narrow sources, encoded as they are, must pass like any other.
+    n = len(music)
+    t = np.arange(n) / 44100
+    special = {
+        "tone6k": np.stack([0.5 * np.sin(2 * np.pi * 6000 * t)] * 2, axis=1),
+        "pink64": pink(n, 10 ** (-64 / 20)),
+        "quiet50": music * (10 ** (-50 / 20) / np.abs(music).max()),
+        "short": music[:int(0.15 * 44100)],
+    }
+    for name, x in special.items():
+        source(name, 44100, 2, samples=x)
     if o.long_minutes > 0:
         print("Making a %g-minute wave ..." % o.long_minutes, flush=True)
         source("long", 44100, 2, seconds=o.long_minutes * 60)
@@ -98,24 +133,32 @@ def main():
     if "long" in sources:
         low("L3_long", "long", "L3", "-M1 -B64 -N12")
 
-    # Faults from the same codec, each against the music wave.
-    n = len(music)
-    t = np.arange(n) / 44100
+    # Faults from the same codec: what the output holds, and the wave it stands for.
+    rng = np.random.default_rng(3)
     faults = {
-        "other": np.stack([0.3 * np.sin(2 * np.pi * 620 * t) * (0.6 + 0.4 * np.sin(2 * np.pi * 0.9 * t)),
-                           0.3 * np.sin(2 * np.pi * 1250 * t)], axis=1),
-        "noise": np.random.default_rng(3).uniform(-0.7, 0.7, (n, 2)),
-        "silence": np.zeros((n, 2)),
-        "halfsilent": np.concatenate([music[:n // 2], np.zeros((n - n // 2, 2))]),
+        "other": (np.stack([0.3 * np.sin(2 * np.pi * 620 * t) * (0.6 + 0.4 * np.sin(2 * np.pi * 0.9 * t)),
+                            0.3 * np.sin(2 * np.pi * 1250 * t)], axis=1), "s44"),
+        "noise": (rng.uniform(-0.7, 0.7, (n, 2)), "s44"),
+        "silence": (np.zeros((n, 2)), "s44"),
+        "halfsilent": (np.concatenate([music[:n // 2], np.zeros((n - n // 2, 2))]), "s44"),
+        "tone6k": (np.zeros((n, 2)), "tone6k"),
+        "pink64": (np.zeros((n, 2)), "pink64"),
+        "quiet50": (np.zeros((n, 2)), "quiet50"),
+        "short": (np.zeros_like(special["short"]), "short"),
+        "mid02": (silenced(music, 1.4, 0.2), "s44"),
+        "tail015": (silenced(music, SECONDS - 0.15, 0.15), "s44"),
+        "drop01": (silenced(music, 2.0, 0.1), "s44"),
+        "highpass": (highpass(music, 44100, 500), "s44"),
     }
     bad = {}
-    for name, x in faults.items():
-        fake = source("fault_" + name, 44100, 2, samples=x)
-        del fake
+    for name, (x, wave) in faults.items():
+        source("fault_" + name, 44100, 2, samples=x)
         out = os.path.join(work, "bad_" + name + ".mp3")
         cases["bad_" + name] = ('%s "%s" "%s" -M1 -B64' % (W(o.codec), W(sources["fault_" + name]), W(out)), out,
-                                sources["s44"], 3)
+                                sources[wave], 3)
         bad["bad_" + name] = True
+    # Too short to judge: kept, and named so.
+    unjudged = {cid for cid in cases if cid.endswith("_five")}
 
     # Encode: one Wine start for the whole table.
     with open(os.path.join(work, "cases.txt"), "w", newline="\r\n") as f:
@@ -147,17 +190,22 @@ def main():
             failures += 1
             continue
         verdict, worst, reason = seen[cid]
-        want = "fail" if cid in bad else "pass"
-        mark = "ok  " if verdict == want else "FAIL"
-        if verdict != want:
+        if cid in unjudged:
+            right = verdict == "fail" and reason == "could not be judged: too short"
+        else:
+            right = verdict == ("fail" if cid in bad else "pass")
+        if not right:
             failures += 1
-        print("%s %-14s %s  worst window %6.2f dB  %s" % (mark, cid, verdict, worst, reason))
-        (bad_best if cid in bad else good_worst).append((worst, cid))
+        print("%s %-16s %s  worst window %6.2f dB  %s" % ("ok  " if right else "FAIL", cid, verdict, worst, reason))
+        if cid not in unjudged:
+            (bad_best if cid in bad else good_worst).append((worst, cid))
     good_worst.sort()
     bad_best.sort()
     if good_worst and bad_best:
         print("# sound measure: worst correct output %.2f dB (%s), best faulty one %.2f dB (%s)"
               % (good_worst[-1] + bad_best[0]))
+        for worst, cid in bad_best:
+            print("#   faulty %-16s %6.2f dB" % (cid, worst))
     print("%d of %d cases as expected" % (len(cases) - failures, len(cases)))
     if failures == 0:
         shutil.rmtree(work, ignore_errors=True)

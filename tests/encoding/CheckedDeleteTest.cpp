@@ -42,8 +42,19 @@ const Entry kHigh[] = {
     {"empty", true, "is empty", ""},
     {"few", true, "is not MPEG audio", ""},
     {"itself", true, "is not MPEG audio", ""},
+    // Sound lost above the old measure's bands, under its level, or for a moment.
+    {"tone6k", true, "is silent where the wave is not, at 0:00.0", ""},
+    {"pink64", true, "is silent where the wave is not, at 0:00.0", ""},
+    {"quiet50", true, "is silent where the wave is not, at 0:0", ""},
+    {"mid02", true, "is silent where the wave is not, at 0:03.", ""},
+    {"tail015", true, "is silent where the wave is not, at 0:05.", ""},
+    {"drop01", true, "is silent where the wave is not, at 0:0", ""},
+    {"highpass", true, "does not sound like the wave, at 0:0", ""},
+    {"five", true, "could not be judged: too short", ""},
     {"good_info", false, "", ""},
     {"good_bare", false, "", ""},
+    {"good_tone6k", false, "", ""},
+    {"good_quiet50", false, "", ""},
 };
 const Entry kLow[] = {
     {"good_l2", false, "", ""},

@@ -42,6 +42,22 @@ music = mc.music_like(rate, 2, seconds)[:n]
 other = tones([620, 1250, 2600], 0.9)
 noise = np.random.default_rng(7).uniform(-0.7, 0.7, (n, 2))
 silence = np.zeros((n, 2))
+t = np.arange(n) / rate
+tone6k = np.stack([0.5 * np.sin(2 * np.pi * 6000 * t)] * 2, axis=1)
+w = np.fft.irfft(np.fft.rfft(np.random.default_rng(5).standard_normal((n, 2)), axis=0) /
+                 np.sqrt(np.maximum(np.fft.rfftfreq(n, 1 / rate), 20))[:, None], n, axis=0)
+pink64 = w * (10 ** (-64 / 20) / np.sqrt(np.mean(w ** 2)))
+quiet50 = music * (10 ** (-50 / 20) / np.abs(music).max())
+
+def silenced(x, at, length):
+    y = x.copy()
+    y[int(at * rate):int((at + length) * rate)] = 0
+    return y
+
+def highpass(x, hz):
+    spectrum = np.fft.rfft(x, axis=0)
+    spectrum[np.fft.rfftfreq(len(x), 1 / rate) < hz] = 0
+    return np.fft.irfft(spectrum, len(x), axis=0)
 
 def wav(path, samples):
     os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -65,7 +81,8 @@ lame_info = encode(music, ["-b", "128"])
 lame_bare = encode(music, ["-b", "128", "-t"])
 zeroed = bytearray(lame_info)
 zeroed[len(zeroed) // 2:len(zeroed) // 2 + 3000] = bytes(3000)
-high = {  # the output's name -> what the stand-in writes there
+five = music[1000:1005]
+high = {  # the output's name -> what the stand-in writes there, and the wave (music unless named)
     "cut_info.mp3": cut_frames(lame_info, 2 / 3),
     "cut_bare.mp3": cut_frames(lame_bare, 2 / 3),
     "other.mp3": encode(other, ["-b", "128"]),
@@ -76,8 +93,18 @@ high = {  # the output's name -> what the stand-in writes there
     "empty.mp3": b"",
     "few.mp3": b"\xff\xfb\x90",
     "itself.mp3": mc.wav_bytes(music, rate),
+    "tone6k.mp3": (encode(silence, ["-b", "128"]), tone6k),
+    "pink64.mp3": (encode(silence, ["-b", "128"]), pink64),
+    "quiet50.mp3": (encode(silence, ["-b", "128"]), quiet50),
+    "mid02.mp3": encode(silenced(music, 3.0, 0.2), ["-b", "128"]),
+    "tail015.mp3": encode(silenced(music, seconds - 0.15, 0.15), ["-b", "128"]),
+    "drop01.mp3": encode(silenced(music, 4.0, 0.1), ["-b", "128"]),
+    "highpass.mp3": encode(highpass(music, 500), ["-b", "128"]),
+    "five.mp3": (encode(five, ["-b", "128"]), five),
     "good_info.mp3": lame_info,
     "good_bare.mp3": lame_bare,
+    "good_tone6k.mp3": (encode(tone6k, ["-b", "128"]), tone6k),
+    "good_quiet50.mp3": (encode(quiet50, ["-b", "128"]), quiet50),
 }
 low = {
     "good_l2.mp2": encode(music, ["-b", "192"], "twolame"),
@@ -85,9 +112,10 @@ low = {
 }
 for batch, files in (("high", high), ("low", low)):
     for name, data in files.items():
+        data, wave = data if isinstance(data, tuple) else (data, music)
         os.makedirs(f"{work}/{batch}/from", exist_ok=True)
         open(f"{work}/{batch}/from/{name}", "wb").write(data)
-        wav(f"{work}/{batch}/src/{name[:-4]}.wav", music)
+        wav(f"{work}/{batch}/src/{name[:-4]}.wav", wave)
     shutil.copytree(f"{work}/{batch}/src", f"{work}/{batch}/orig")
     os.makedirs(f"{work}/{batch}/out")
 shutil.rmtree(f"{work}/tmp")
@@ -101,7 +129,7 @@ if ! HOME=$work/home XDG_DATA_HOME= VEXA_CHECK_DIR="Z:$(echo "$work" | tr / '\\'
   failures=$((failures+1))
 fi
 # The waves that went, in the trash byte for byte.
-for w in high/good_info high/good_bare low/good_l2; do
+for w in high/good_info high/good_bare high/good_tone6k high/good_quiet50 low/good_l2; do
   name=$(basename "$w").wav
   if cmp -s "$work/$(dirname "$w")/orig/$name" "$work/home/.local/share/Trash/files/$name"; then
     echo "ok - $name is in the trash byte for byte"
