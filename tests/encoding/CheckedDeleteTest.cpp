@@ -95,12 +95,61 @@ void runBatch(const std::string& dir, bool high, const std::vector<Entry>& entri
     EXPECT_EQ(p.exitCode(), 0);
 }
 
+// Gives the file a new last-write time, as a program that saves it again would; asks for no
+// access that the check's reading could refuse.
+void touch(const std::string& path) {
+    HANDLE h = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    EXPECT_TRUE(SetFileTime(h, nullptr, nullptr, &now));
+    CloseHandle(h);
+}
+
 TEST(CheckedDelete, FaultsKeepTheirWavesCorrectOutputsLetThemGo) {
     const std::string dir = root();
     if (dir.empty()) GTEST_SKIP() << "run by check_faults.sh";
     fake::KeepOptionsFile options;
     runBatch(dir + "high\\", true, std::vector<Entry>(std::begin(kHigh), std::end(kHigh)));
     runBatch(dir + "low\\", false, std::vector<Entry>(std::begin(kLow), std::end(kLow)));
+}
+
+// Correct outputs all, but the wave of a is saved again while its check runs (during the job
+// of held_b), and the output of c while its check runs (during the job of held_d): their
+// waves stay and are named, the others go.
+TEST(CheckedDelete, AFileChangedAfterItsCheckKeepsItsWave) {
+    const std::string base = root();
+    if (base.empty()) GTEST_SKIP() << "run by check_faults.sh";
+    fake::KeepOptionsFile options;
+    const std::string dir = base + "changed\\", src = dir + "src\\", out = dir + "out\\";
+    fake::EnvVar from("VEXA_FAKE_FROM", dir + "from"), holdBy("VEXA_FAKE_HOLD_BY", "held_"),
+        log("VEXA_FAKE_LOG", dir + "encoders.log");
+    Program p(drive::programPath(), src);
+    ASSERT_NE(p.main(), nullptr);
+    for (const char* name : {"a.wav", "held_b.wav", "c.wav", "held_d.wav"}) ASSERT_TRUE(p.addEntry(src, name));
+    ASSERT_TRUE(p.choose("High (slow)"));
+    ASSERT_TRUE(p.choose("Delete wave"));
+    ASSERT_TRUE(p.setOutputDir(out));
+    ASSERT_TRUE(p.pressEncode());
+    auto jobs = [&] { return fake::readLog(dir + "encoders.log").size(); };
+    ASSERT_EQ(waitFor(std::size_t{2}, jobs), 2u);
+    touch(src + "a.wav");
+    fake::writeFile(src + "held_b.wav.go", "");
+    ASSERT_EQ(waitFor(std::size_t{4}, jobs), 4u);
+    touch(out + "c.mp3");
+    fake::writeFile(src + "held_d.wav.go", "");
+    const drive::MessageBoxSeen box = drive::answerMessageBox(p.pid(), 50, 300000);
+    EXPECT_EQ(box.text, "These waves were kept: they or their encoded files changed after the check.\n" + src +
+                            "a.wav changed during the batch\n" + out + "c.mp3 changed during the batch");
+    EXPECT_EQ(fake::readFile(src + "a.wav"), fake::readFile(dir + "orig\\a.wav"));
+    EXPECT_EQ(fake::readFile(src + "c.wav"), fake::readFile(dir + "orig\\c.wav"));
+    EXPECT_FALSE(fake::exists(src + "held_b.wav"));
+    EXPECT_FALSE(fake::exists(src + "held_d.wav"));
+    const std::vector<std::string> stay{"a.wav", "c.wav"};
+    EXPECT_EQ(waitFor(stay, [&] { return drive::items(p.batchList()); }), stay);
+    PostMessageA(p.main(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(p.exitCode(), 0);
 }
 
 } // namespace

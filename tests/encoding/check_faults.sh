@@ -3,7 +3,8 @@
 # write prepared files (VEXA_FAKE_FROM): a table of faults, each of which must keep its
 # wave byte for byte, its output and its batch entry, and be named with why in the end
 # message; and correct outputs of another encoder (Debian's lame and twolame: with an Info
-# frame, without, Layer II without), whose waves go to the bin (a trash of the test's own).
+# frame, without, Layer II without), whose waves go to the bin (a trash of the test's own);
+# and correct outputs whose wave or output the test changes while their check runs.
 # Usage: check_faults.sh <windows build dir>
 set -euo pipefail
 build=$(realpath "${1:?usage: check_faults.sh <windows build dir>}")
@@ -83,7 +84,9 @@ low = {
     "good_l2.mp2": encode(music, ["-b", "192"], "twolame"),
     "layer3.mp2": lame_info,
 }
-for batch, files in (("high", high), ("low", low)):
+# Correct outputs all; the test changes files while their checks run.
+changed = {name: lame_info for name in ("a.mp3", "held_b.mp3", "c.mp3", "held_d.mp3")}
+for batch, files in (("high", high), ("low", low), ("changed", changed)):
     for name, data in files.items():
         os.makedirs(f"{work}/{batch}/from", exist_ok=True)
         open(f"{work}/{batch}/from/{name}", "wb").write(data)
