@@ -49,10 +49,8 @@ private:
 // Waves on drives without a Recycle Bin would be deleted for good: the person says once
 // whether they may be. The entries of the waves to keep.
 std::vector<int> wavesToKeep(const forms::ListBox& sources) {
-    std::vector<std::string> paths;
-    for (int i = 0; i < sources.Count(); ++i) paths.push_back(sources.Item(i));
     encoding::SystemDrives drives;
-    const encoding::WavesWithoutBin found = encoding::wavesWithoutBin(paths, drives);
+    const encoding::WavesWithoutBin found = encoding::wavesWithoutBin(sources.Items(), drives);
     if (found.entries.empty()) return {};
     if (MessageDlg(encoding::noBinQuestion(found.drives), MsgType::Warning, mbYes | mbNo) == mrYes) return {};
     return found.entries;

@@ -35,10 +35,12 @@ std::string SystemDrives::rootOf(const std::string& path) {
     const std::wstring wide = forms::Widen(path);
     std::wstring root(wide.size() + 2, L'\0');
     // A folder that mounts another volume counts as that volume's root.
-    if (!GetVolumePathNameW(wide.c_str(), root.data(), static_cast<DWORD>(root.size())))
-        return path.size() >= 2 && path[1] == ':' ? path.substr(0, 2) + "\\" : path;
+    if (!GetVolumePathNameW(wide.c_str(), root.data(), static_cast<DWORD>(root.size()))) {
+        const std::string text = driveRoot(path);  // a share, or a letter of no drive
+        return text.empty() ? path : text;
+    }
     root.resize(wcslen(root.c_str()));
-    if (root.size() >= 2 && root[1] == L':') root[0] = static_cast<wchar_t>(towupper(root[0]));  // e:\ is E:\
+    if (root.size() >= 2 && root[1] == L':') root[0] = static_cast<wchar_t>(towupper(root[0]));  // one drive, one name
     return forms::Narrow(root);
 }
 

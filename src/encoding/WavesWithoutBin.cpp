@@ -1,8 +1,23 @@
 #include "encoding/WavesWithoutBin.h"
 
+#include <cctype>
 #include <map>
 
 namespace encoding {
+
+std::string driveRoot(const std::string& path) {
+    std::string p = path;
+    if (p.rfind("\\\\?\\UNC\\", 0) == 0) p = "\\\\" + p.substr(8);
+    else if (p.rfind("\\\\?\\", 0) == 0) p = p.substr(4);
+    if (p.size() >= 3 && std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':' && p[2] == '\\')
+        return std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(p[0])))) + ":\\";
+    if (p.rfind("\\\\", 0) != 0) return "";
+    const std::size_t server = p.find('\\', 2);
+    if (server == std::string::npos || server == 2) return "";
+    const std::size_t share = p.find('\\', server + 1);
+    if (share == server + 1) return "";
+    return share == std::string::npos ? p + "\\" : p.substr(0, share + 1);
+}
 
 WavesWithoutBin wavesWithoutBin(const std::vector<std::string>& sources, Drives& drives) {
     WavesWithoutBin found;

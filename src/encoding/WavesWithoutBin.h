@@ -20,6 +20,10 @@ public:
     virtual bool binAnswers(const std::string& root) = 0;
 };
 
+// The root of a path as its text gives it: "E:\" for "e:\x.wav", "\\server\share\" for
+// "\\server\share\x.wav" (with or without "\\?\"); empty for any other.
+std::string driveRoot(const std::string& path);
+
 struct WavesWithoutBin {
     std::vector<std::string> drives;  // their roots, in the order of the batch
     std::vector<int> entries;         // the entries whose waves lie on them, ascending

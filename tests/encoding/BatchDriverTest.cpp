@@ -332,7 +332,7 @@ TEST(BatchDriver, DeleteChecksEachOutputFirst) {
         EXPECT_EQ(h.content(one), "encoded C:\\A\\One.WAV");
         EXPECT_EQ(h.recycled, std::vector<std::string>{"C:\\B\\Two.wav"});
         ASSERT_EQ(kept.size(), 1u);
-        EXPECT_EQ(kept[0].output, one);
+        EXPECT_EQ(kept[0].file, one);
         EXPECT_EQ(kept[0].reason, "ends 41.3 s before the wave");
         EXPECT_EQ(kept[0].entry, 0);
 

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <cctype>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -150,6 +152,48 @@ TEST(CheckedDelete, AFileChangedAfterItsCheckKeepsItsWave) {
     EXPECT_EQ(waitFor(stay, [&] { return drive::items(p.batchList()); }), stay);
     PostMessageA(p.main(), WM_CLOSE, 0, 0);
     EXPECT_EQ(p.exitCode(), 0);
+}
+
+// A wave on a drive without a Recycle Bin (a letter of the removable kind): before its first
+// job the batch asks once, naming the drive. "No" keeps that wave, names it at the end and
+// lets the wave on a drive with a bin go; "Yes" lets both go.
+TEST(CheckedDelete, AWaveOnADriveWithoutABinIsAskedAbout) {
+    const std::string base = root();
+    const char* letter = std::getenv("VEXA_TEST_REMOVABLE");
+    if (base.empty() || !letter || !*letter) GTEST_SKIP() << "run by check_faults.sh";
+    fake::KeepOptionsFile options;
+    const std::string dir = base + "nobin\\", src = dir + "src\\", out = dir + "out\\";
+    const std::string stick = std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(*letter)))) + ":\\";
+    fake::EnvVar from("VEXA_FAKE_FROM", dir + "from");
+    for (int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer == IDYES ? "Yes" : "No");
+        ASSERT_TRUE(CopyFileA((dir + "orig\\stick.wav").c_str(), (stick + "stick.wav").c_str(), FALSE));
+        ASSERT_TRUE(CopyFileA((dir + "orig\\disk.wav").c_str(), (src + "disk.wav").c_str(), FALSE));
+        Program p(drive::programPath(), src);
+        ASSERT_NE(p.main(), nullptr);
+        ASSERT_TRUE(p.addEntry(stick, "stick.wav"));
+        ASSERT_TRUE(p.addEntry(src, "disk.wav"));
+        ASSERT_TRUE(p.choose("High (slow)"));
+        ASSERT_TRUE(p.choose("Delete wave"));
+        ASSERT_TRUE(p.setOutputDir(out));
+        ASSERT_TRUE(p.pressEncode());
+        const drive::MessageBoxSeen question = drive::answerMessageBox(p.pid(), 50, 60000, answer);
+        EXPECT_EQ(question.title, "Warning");
+        EXPECT_EQ(question.text, "These waves are on drives without a Recycle Bin (" + stick +
+                                     "). Once their encoded files are checked they will be deleted for good. "
+                                     "Delete them?");
+        const drive::MessageBoxSeen end = drive::answerMessageBox(p.pid(), 50, 300000);
+        EXPECT_EQ(end.text, answer == IDYES ? std::string("All done !!")
+                                            : "All done !!\n\nThese waves were kept: their drives have no Recycle "
+                                              "Bin.\n" + stick + "stick.wav");
+        EXPECT_EQ(fake::exists(stick + "stick.wav"), answer == IDNO);
+        EXPECT_FALSE(fake::exists(src + "disk.wav"));
+        EXPECT_TRUE(fake::exists(out + "stick.mp3"));
+        EXPECT_EQ(waitFor(std::vector<std::string>{}, [&] { return drive::items(p.batchList()); }),
+                  std::vector<std::string>{});
+        PostMessageA(p.main(), WM_CLOSE, 0, 0);
+        EXPECT_EQ(p.exitCode(), 0);
+    }
 }
 
 } // namespace

@@ -126,6 +126,9 @@ MessageBoxSeen answerMessageBox(DWORD pid, int pollMs, DWORD timeoutMs, int butt
         if (seen.text.empty()) Sleep(10);
     }
     PostMessageA(box, WM_COMMAND, static_cast<WPARAM>(button), 0);
+    // A question is followed by other boxes: it is gone before the next one is looked for.
+    if (button != IDOK)
+        for (int i = 0; i < 1000 && IsWindow(box) && IsWindowVisible(box); ++i) Sleep(10);
     return seen;
 }
 

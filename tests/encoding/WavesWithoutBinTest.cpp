@@ -15,11 +15,7 @@ class StubDrives : public Drives {
 public:
     std::map<std::string, std::pair<DriveKind, bool>> drives;  // root -> kind, whether the bin answers
     std::vector<std::string> asked;                            // "kind X:\" and "bin X:\", in order
-    // "E:\x.wav" -> "E:\", "\\server\share\x.wav" -> "\\server\share\".
-    std::string rootOf(const std::string& path) override {
-        const std::size_t from = path.rfind("\\\\", 0) == 0 ? path.find('\\', 2) + 1 : 0;
-        return path.substr(0, path.find('\\', from) + 1);
-    }
+    std::string rootOf(const std::string& path) override { return driveRoot(path); }
     DriveKind kind(const std::string& root) override {
         asked.push_back("kind " + root);
         return drives.at(root).first;
@@ -38,7 +34,7 @@ TEST(WavesWithoutBin, OnlyWavesOnDrivesWithoutABinAreAskedAbout) {
                 {"E:\\", {DriveKind::Removable, true}}, {"\\\\server\\share\\", {DriveKind::Remote, true}},
                 {"F:\\", {DriveKind::Other, true}}};
     const WavesWithoutBin found = wavesWithoutBin(
-        {"C:\\a.wav", "E:\\x.wav", "\\\\server\\share\\y.wav", "C:\\w\\b.wav", "E:\\z.wav", "D:\\q.wav", "F:\\r.wav"}, d);
+        {"C:\\a.wav", "E:\\x.wav", "\\\\server\\share\\y.wav", "c:\\w\\b.wav", "E:\\z.wav", "D:\\q.wav", "F:\\r.wav"}, d);
     EXPECT_EQ(found.drives, (std::vector<std::string>{"E:\\", "\\\\server\\share\\", "D:\\", "F:\\"}));
     EXPECT_EQ(found.entries, (std::vector<int>{1, 2, 4, 5, 6}));
     // Each drive once; the bin only of fixed drives.
@@ -50,6 +46,23 @@ TEST(WavesWithoutBin, OnlyWavesOnDrivesWithoutABinAreAskedAbout) {
     const WavesWithoutBin none = wavesWithoutBin({"C:\\a.wav", "C:\\b.wav"}, fixed);
     EXPECT_TRUE(none.drives.empty());
     EXPECT_TRUE(none.entries.empty());
+}
+
+TEST(WavesWithoutBin, DriveRootOfAPath) {
+    const struct {
+        const char* path;
+        const char* root;
+    } cases[] = {
+        {"e:\\takes\\a.wav", "E:\\"},
+        {"\\\\server\\share\\takes\\a.wav", "\\\\server\\share\\"},
+        {"\\\\server\\share", "\\\\server\\share\\"},
+        {"\\\\?\\D:\\a.wav", "D:\\"},
+        {"\\\\?\\UNC\\server\\share\\a.wav", "\\\\server\\share\\"},
+        {"\\\\server", ""},
+        {"\\\\\\share\\a.wav", ""},
+        {"a.wav", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(driveRoot(c.path), c.root) << c.path;
 }
 
 TEST(WavesWithoutBin, TheQuestionNamesTheDrives) {
