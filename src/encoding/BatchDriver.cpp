@@ -1,5 +1,7 @@
 #include "encoding/BatchDriver.h"
 
+#include <algorithm>
+
 namespace encoding {
 
 namespace {
@@ -32,9 +34,10 @@ namespace {
 
 // An entry whose wave waits for the check of its encoded file.
 struct Waiting {
-    std::unique_ptr<PendingCheck> check;
+    std::unique_ptr<EntryCheck> check;
     EntryPaths paths;
     int entry = 0;
+    FileState wave, output;  // as they were when the check started
 };
 
 // Whether the job for `next` could write a file the waiting check reads.
@@ -47,45 +50,58 @@ bool touches(BatchHost& host, const Waiting& w, const EntryPaths& next) {
     return false;
 }
 
+bool keptByChoice(const BatchPlan& plan, int entry) {
+    return std::binary_search(plan.keptWaves.begin(), plan.keptWaves.end(), entry);
+}
+
 } // namespace
 
-std::vector<bool> runBatch(const BatchPlan& plan, BatchHost& host, std::vector<KeptWave>* refused) {
+std::vector<bool> runBatch(const BatchPlan& plan, BatchHost& host, std::vector<KeptWave>* kept) {
     std::vector<bool> encoded;
     std::unique_ptr<Waiting> waiting;
-    // The wave goes only when what was written can stand in for it.
+    auto keep = [&](KeptWave k) {
+        if (kept) kept->push_back(std::move(k));
+    };
+    // The wave goes only when what was written can stand in for it, and neither file has
+    // changed since the check began: an editor's new take is not binned for the old one.
     auto settle = [&] {
         if (!waiting) return;
-        const std::string why = waiting->check->wait();
-        if (why.empty()) {
-            host.recycleSource(waiting->paths.source);
+        const Waiting& w = *waiting;
+        const std::string why = w.check->wait();
+        const bool waveChanged = !unchanged(w.wave, host.snapshot(w.paths.source));
+        const bool outputChanged = !waveChanged && !unchanged(w.output, host.snapshot(w.paths.outputPath));
+        if (why.empty() && !waveChanged && !outputChanged) {
+            host.recycleSource(w.paths.source);
         } else {
-            encoded[static_cast<std::size_t>(waiting->entry)] = false;
-            if (refused) refused->push_back({waiting->paths.outputPath, why, waiting->entry});
+            encoded[static_cast<std::size_t>(w.entry)] = false;
+            if (!why.empty())
+                keep({w.paths.outputPath, why, w.entry, KeptWave::NotRight});
+            else
+                keep({waveChanged ? w.paths.source : w.paths.outputPath, kChangedDuringBatch, w.entry, KeptWave::Changed});
         }
         waiting.reset();
     };
     for (int i = 0; i < plan.count; ++i) {
         const EntryPaths p = entryPaths(host.listedName(i), host.fullPath(i), host.outputDir(), plan.layer.extension);
         if (waiting && touches(host, *waiting, p)) settle();
-        std::unique_ptr<WaveAhead> ahead;
+        const bool deleting = plan.deleteWaves && !keptByChoice(plan, i);
+        std::unique_ptr<EntryCheck> check;
         FileState waveBefore;
-        if (plan.deleteWaves) {
+        if (deleting) {
             waveBefore = host.snapshot(p.source);
-            ahead = host.readWaveAhead(p.source, plan.layer.text, host.channelMode(), plan.high);
+            check = host.beginCheck(p.source, p.outputPath, plan.layer.text, host.channelMode(), plan.high);
         }
         const bool ok = plan.high ? highJob(plan, host, p) : lowJob(plan, host, p);
         encoded.push_back(ok);
         settle();
-        const FileState wave = ok && plan.deleteWaves ? host.snapshot(p.source) : FileState{};
+        if (ok && plan.deleteWaves && !deleting) keep({p.source, "", i, KeptWave::NoBin});
+        if (!ok || !deleting) continue;
+        const FileState wave = host.snapshot(p.source), output = host.snapshot(p.outputPath);
         // A source whose name already ends like its output can be the output itself.
-        if (ok && plan.deleteWaves && !sameFile(wave, host.snapshot(p.outputPath))) {
-            // A job that wrote over its own wave leaves a reading of what is gone.
-            if (!unchanged(waveBefore, wave)) ahead.reset();
-            waiting = std::make_unique<Waiting>();
-            waiting->check = host.startCheck(p.outputPath, p.source, plan.layer.text, std::move(ahead));
-            waiting->paths = p;
-            waiting->entry = i;
-        }
+        if (sameFile(wave, output)) continue;
+        // A job that wrote over its own wave leaves a reading of what is gone.
+        check->start(unchanged(waveBefore, wave));
+        waiting = std::make_unique<Waiting>(Waiting{std::move(check), p, i, wave, output});
     }
     settle();
     return encoded;

@@ -12,17 +12,16 @@
 
 namespace encoding {
 
-// A check under way; wait() gives its verdict: empty when the file passed, else why not.
-class PendingCheck {
+// The check of one entry's encoded file, begun before its encoder runs: the wave is read
+// back meanwhile.
+class EntryCheck {
 public:
-    virtual ~PendingCheck() = default;
+    virtual ~EntryCheck() = default;
+    // The encoded file is written: checks it while the batch goes on. `waveAsRead`: the wave
+    // is as it was when the check began, so what was read of it serves (else it is read again).
+    virtual void start(bool waveAsRead) = 0;
+    // Waits for the verdict: empty when the file passed, else why not.
     virtual std::string wait() = 0;
-};
-
-// The wave of an entry read back for its check while its encoder runs; opaque to the driver.
-class WaveAhead {
-public:
-    virtual ~WaveAhead() = default;
 };
 
 class BatchHost {
@@ -42,16 +41,12 @@ public:
     virtual bool deleteFile(const std::string& path) = 0;
     // "Delete wave": an encoded source goes to the Recycle Bin.
     virtual bool recycleSource(const std::string& path) = 0;
-    // "Delete wave": starts reading the wave at `source` back for its check, before its
-    // encoder runs (null: nothing read ahead).
-    virtual std::unique_ptr<WaveAhead> readWaveAhead(const std::string& source, const std::string& layerText,
-                                                     const std::string& modeText, bool high) = 0;
-    // "Delete wave": starts the check of whether the file at `output` may stand in for the
-    // wave at `source` (frames of the layer asked, decoding, length, sound); it runs while
-    // the next entry's encoder does. `ahead`: that wave read ahead, when it is unchanged since.
-    virtual std::unique_ptr<PendingCheck> startCheck(const std::string& output, const std::string& source,
-                                                     const std::string& layerText,
-                                                     std::unique_ptr<WaveAhead> ahead) = 0;
+    // "Delete wave": begins the check of whether the file its encoder is about to write at
+    // `output` may stand in for the wave at `source` (frames of the layer asked, decoding,
+    // length, sound), as the batch's settings will have it (`layerText`, `modeText`, High).
+    virtual std::unique_ptr<EntryCheck> beginCheck(const std::string& source, const std::string& output,
+                                                   const std::string& layerText, const std::string& modeText,
+                                                   bool high) = 0;
 };
 
 // What the command works out once, before the first job.
@@ -63,20 +58,25 @@ struct BatchPlan {
     std::string jointSwitch;  // Low only
     LayerChoice layer;        // High: "mp3"/"mp3"
     int count = 0;            // the number of entries, taken once
+    // "Delete wave": the entries whose waves stay all the same (on a drive without a
+    // Recycle Bin, and the person chose to keep them), in ascending order.
+    std::vector<int> keptWaves;
 };
 
 // Runs every entry in order. Entry i succeeded when its encoded file is at its output
 // path after its job and that job wrote it, and, when its wave is to be deleted, that
-// file passed its check; only then is its source deleted (through recycleSource), and
-// never when the source is that very file. The check of entry i runs during the job of
-// entry i+1 (after it when that job could write a file the check reads) and is waited for
-// before the next check starts. The wave is read back for the check during its own job,
-// and that reading is used only when the job left the wave as it found it. An output that
-// fails its check stays, as does its wave, and is added to `refused` (path and why: "ends
-// 41.3 s before the wave"). The High move keeps the file beside the source when the copy
-// fails, and neither copies nor deletes when the file beside the source is the output file
-// itself.
-std::vector<bool> runBatch(const BatchPlan& plan, BatchHost& host, std::vector<KeptWave>* refused = nullptr);
+// file passed its check and neither it nor the wave changed from the start of the check
+// to the wave's move; only then is its source deleted (through recycleSource), and never
+// when the source is that very file. The check of entry i runs during the job of entry
+// i+1 (after it when that job could write a file the check reads) and is waited for
+// before the next check starts. The check begins with the job, reading the wave back; that
+// reading is used only when the job left the wave as it found it. A wave kept for its
+// output (failed: path and why, "ends 41.3 s before the wave"; or changed) stays with its
+// output and its entry fails; both are added to `kept`, as are the waves of `keptWaves`
+// whose entries were encoded. The High move keeps the file beside the source when the
+// copy fails, and neither copies nor deletes when the file beside the source is the output
+// file itself.
+std::vector<bool> runBatch(const BatchPlan& plan, BatchHost& host, std::vector<KeptWave>* kept = nullptr);
 
 // The entries that stay in the batch list: the failed ones, in order.
 std::vector<int> failedEntries(const std::vector<bool>& encoded);

@@ -36,19 +36,25 @@ public:
     bool copyOver(const std::string& from, const std::string& to) override { return encoding::copyOver(from, to); }
     bool deleteFile(const std::string& path) override { return encoding::deleteFile(path); }
     bool recycleSource(const std::string& path) override { return encoding::recycleFile(path); }
-    std::unique_ptr<encoding::WaveAhead> readWaveAhead(const std::string& source, const std::string& layerText,
-                                                       const std::string& modeText, bool high) override {
-        return encoding::StartWaveAhead(source, layerText, modeText, high);
-    }
-    std::unique_ptr<encoding::PendingCheck> startCheck(const std::string& output, const std::string& source,
-                                                       const std::string& layerText,
-                                                       std::unique_ptr<encoding::WaveAhead> ahead) override {
-        return encoding::StartOutputCheck(output, source, layerText, std::move(ahead));
+    std::unique_ptr<encoding::EntryCheck> beginCheck(const std::string& source, const std::string& output,
+                                                     const std::string& layerText, const std::string& modeText,
+                                                     bool high) override {
+        return encoding::BeginOutputCheck(source, output, layerText, modeText, high);
     }
 
 private:
     TInstalize& w_;
 };
+
+// Waves on drives without a Recycle Bin would be deleted for good: the person says once
+// whether they may be. The entries of the waves to keep.
+std::vector<int> wavesToKeep(const forms::ListBox& sources) {
+    encoding::SystemDrives drives;
+    const encoding::WavesWithoutBin found = encoding::wavesWithoutBin(sources.Items(), drives);
+    if (found.entries.empty()) return {};
+    if (MessageDlg(encoding::noBinQuestion(found.drives), MsgType::Warning, mbYes | mbNo) == mrYes) return {};
+    return found.entries;
+}
 
 } // namespace
 
@@ -87,6 +93,7 @@ void TInstalize::EncodeClick(Component*) {
         plan.bitrateText = Bits.Item(Bits.ItemIndex());
     }
     plan.count = files2.Count();
+    if (plan.deleteWaves) plan.keptWaves = wavesToKeep(Compfiles);
     // The first wave goes to the bin right after its check, on the batch's way: the shell
     // (about 40 ms under Wine) loads meanwhile, beside the first encoder.
     if (plan.deleteWaves) forms::PreloadSystemLibrary(forms::kShellLibrary);
@@ -98,7 +105,9 @@ void TInstalize::EncodeClick(Component*) {
     // Finish: a batch with failures says which sources could not be encoded and keeps them listed.
     const std::vector<int> failed = encoding::failedEntries(encoded);
     if (failed.empty()) {
-        MessageDlg(kAllDone, MsgType::Information, mbOK);
+        // Waves kept at the person's word are named, though nothing failed.
+        MessageDlg(kept.empty() ? kAllDone : std::string(kAllDone) + "\n\n" + encoding::failureMessage({}, kept),
+                   MsgType::Information, mbOK);
     } else {
         // The entries whose output failed its check are named by that output, with why.
         std::vector<std::string> sources;

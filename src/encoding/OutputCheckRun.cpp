@@ -21,23 +21,26 @@ vexa::enc::Layer layerOf(const std::string& layerText) {
     return vexa::enc::Layer::III;  // "Layer III", and High's "mp3"
 }
 
-struct ReadAhead : WaveAhead {
-    std::unique_ptr<check::WaveReadBack> reading;
-};
-
-class ThreadCheck : public PendingCheck {
+class ThreadCheck : public EntryCheck {
 public:
-    ThreadCheck(const std::string& output, const std::string& source, vexa::enc::Layer layer,
-                std::unique_ptr<WaveAhead> ahead)
-        : output_(output), source_(source), layer_(layer), ahead_(std::move(ahead)) {
-        thread_ = CreateThread(nullptr, 0, run, this, 0, nullptr);
-        if (!thread_) run(this);  // no thread to be had: check here and now
+    // A wave that cannot be read ahead (no thread to be had) is read by the check itself.
+    ThreadCheck(const std::string& source, const std::string& output, vexa::enc::Layer layer, bool mono, bool high)
+        : output_(output), source_(source), layer_(layer) {
+        try {
+            ahead_ = check::readWaveAhead(source, layer, mono, high);
+        } catch (const std::exception&) {
+        }
     }
     ~ThreadCheck() override {
         if (thread_) {
             WaitForSingleObject(thread_, INFINITE);
             CloseHandle(thread_);
         }
+    }
+    void start(bool waveAsRead) override {
+        if (!waveAsRead) ahead_.reset();
+        thread_ = CreateThread(nullptr, 0, run, this, 0, nullptr);
+        if (!thread_) run(this);  // no thread to be had: check here and now
     }
     std::string wait() override {
         if (thread_) {
@@ -52,9 +55,7 @@ private:
     static DWORD WINAPI run(LPVOID p) {
         ThreadCheck& c = *static_cast<ThreadCheck*>(p);
         try {
-            auto* ahead = dynamic_cast<ReadAhead*>(c.ahead_.get());
-            const check::Verdict v =
-                check::checkOutput(c.output_, c.source_, c.layer_, 2, ahead ? ahead->reading.get() : nullptr);
+            const check::Verdict v = check::checkOutput(c.output_, c.source_, c.layer_, 2, c.ahead_.get());
             c.reason_ = v.passed ? std::string() : v.reason;
         } catch (...) {
             c.reason_ = "could not be checked";
@@ -63,40 +64,31 @@ private:
     }
     std::string output_, source_;
     vexa::enc::Layer layer_;
-    std::unique_ptr<WaveAhead> ahead_;
+    std::unique_ptr<check::WaveReadBack> ahead_;
     std::string reason_;
     HANDLE thread_ = nullptr;
 };
 
-class Answered : public PendingCheck {
+// The stand-in check, answered when the file is written.
+class Answered : public EntryCheck {
 public:
-    explicit Answered(std::string reason) : reason_(std::move(reason)) {}
+    Answered(std::string source, std::string output, std::string layerText)
+        : source_(std::move(source)), output_(std::move(output)), layerText_(std::move(layerText)) {}
+    void start(bool) override { reason_ = replacement()(output_, source_, layerText_); }
     std::string wait() override { return reason_; }
 
 private:
-    std::string reason_;
+    std::string source_, output_, layerText_, reason_;
 };
 
 } // namespace
 
 void SetOutputChecker(OutputChecker checker) { replacement() = std::move(checker); }
 
-std::unique_ptr<WaveAhead> StartWaveAhead(const std::string& source, const std::string& layerText,
-                                          const std::string& modeText, bool high) {
-    if (replacement()) return nullptr;
-    auto ahead = std::make_unique<ReadAhead>();
-    try {
-        ahead->reading = check::readWaveAhead(source, layerOf(layerText), modeText == kMono, high);
-    } catch (const std::exception&) {
-        return nullptr;  // no thread to be had: the check reads the wave itself
-    }
-    return ahead;
-}
-
-std::unique_ptr<PendingCheck> StartOutputCheck(const std::string& output, const std::string& source,
-                                               const std::string& layerText, std::unique_ptr<WaveAhead> ahead) {
-    if (replacement()) return std::make_unique<Answered>(replacement()(output, source, layerText));
-    return std::make_unique<ThreadCheck>(output, source, layerOf(layerText), std::move(ahead));
+std::unique_ptr<EntryCheck> BeginOutputCheck(const std::string& source, const std::string& output,
+                                             const std::string& layerText, const std::string& modeText, bool high) {
+    if (replacement()) return std::make_unique<Answered>(source, output, layerText);
+    return std::make_unique<ThreadCheck>(source, output, layerOf(layerText), modeText == kMono, high);
 }
 
 } // namespace encoding

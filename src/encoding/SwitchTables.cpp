@@ -165,16 +165,26 @@ void addLines(std::string& text, const std::vector<std::string>& lines) {
 
 std::string failureMessage(const std::vector<std::string>& failedSources, const std::vector<KeptWave>& kept) {
     std::string text;
-    if (!failedSources.empty()) {
-        text = "These files could not be encoded:";
-        addLines(text, failedSources);
-    }
-    if (!kept.empty()) {
+    auto section = [&text](const char* heading, const std::vector<std::string>& lines) {
+        if (lines.empty()) return;
         if (!text.empty()) text += "\n\n";
-        text += "These waves were kept: their encoded files are not right.";
-        std::vector<std::string> lines;
-        for (const KeptWave& k : kept) lines.push_back(k.output + " " + k.reason);
+        text += heading;
         addLines(text, lines);
+    };
+    section("These files could not be encoded:", failedSources);
+    const struct {
+        KeptWave::Why why;
+        const char* heading;
+    } kinds[] = {
+        {KeptWave::NotRight, "These waves were kept: their encoded files are not right."},
+        {KeptWave::Changed, "These waves were kept: they or their encoded files changed after the check."},
+        {KeptWave::NoBin, "These waves were kept: their drives have no Recycle Bin."},
+    };
+    for (const auto& kind : kinds) {
+        std::vector<std::string> lines;
+        for (const KeptWave& k : kept)
+            if (k.why == kind.why) lines.push_back(k.why == KeptWave::NoBin ? k.file : k.file + " " + k.reason);
+        section(kind.heading, lines);
     }
     return text;
 }

@@ -70,14 +70,18 @@ EntryPaths entryPaths(const std::string& listedName, const std::string& fullPath
                       const std::string& extension);
 
 // The error text of a batch in which some jobs failed: the sources that could not be
-// encoded, then the encoded files that failed their check (path and why), whose waves
-// were kept. At most kFailedLinesShown lines of each.
+// encoded, then the waves "Delete wave" kept, each under why: their encoded files failed
+// their check (path and why), a file changed during the batch, or their drive has no
+// Recycle Bin and the person chose to keep them. At most kFailedLinesShown lines of each.
 constexpr std::size_t kFailedLinesShown = 20;
 struct KeptWave {
-    std::string output;
-    std::string reason;  // "ends 41.3 s before the wave"
+    enum Why { NotRight, Changed, NoBin };
+    std::string file;    // NotRight: the output; Changed: the wave, or else the output, that changed; NoBin: the wave
+    std::string reason;  // NotRight: "ends 41.3 s before the wave"
     int entry = -1;      // its place in the batch list
+    Why why = NotRight;
 };
+inline const char* const kChangedDuringBatch = "changed during the batch";
 std::string failureMessage(const std::vector<std::string>& failedSources, const std::vector<KeptWave>& kept = {});
 
 } // namespace encoding

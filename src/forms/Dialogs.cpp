@@ -8,6 +8,7 @@ namespace forms {
 
 const char* const kInformationTitle = "Information";
 const char* const kErrorTitle = "Error";
+const char* const kWarningTitle = "Warning";
 
 namespace {
 MessageResponder& responder() {
@@ -55,6 +56,7 @@ int showMessageRequest(const MessageRequest& r) {
     UINT flags = buttonFlags(r.buttons) | MB_TASKMODAL | MB_SETFOREGROUND;
     if (r.type == MsgType::Information) flags |= MB_ICONINFORMATION;
     if (r.type == MsgType::Error) flags |= MB_ICONERROR;
+    if (r.type == MsgType::Warning) flags |= MB_ICONWARNING;
     // Task-modal: every window of the program waits for the answer, as with a modal form.
     const bool yesOnly = r.buttons == mbYes;
     if (yesOnly) yesHook() = SetWindowsHookExA(WH_CBT, renameOkToYes, nullptr, GetCurrentThreadId());
@@ -73,6 +75,7 @@ int MessageDlg(const std::string& text, MsgType type, unsigned buttons) {
     r.buttons = buttons;
     r.title = type == MsgType::Information ? kInformationTitle
             : type == MsgType::Error       ? kErrorTitle
+            : type == MsgType::Warning     ? kWarningTitle
                                            : app().Title();
     return showMessageRequest(r);
 }

@@ -8,6 +8,7 @@ namespace forms {
 enum class MsgType {
     Information,   // information icon, the platform's title for information
     Error,         // error icon, the platform's title for errors
+    Warning,       // warning icon, the platform's title for warnings
     Custom,        // no icon, the application title
 };
 
@@ -40,8 +41,9 @@ void ShowMessage(const std::string& text);
 // Shows a request through the responder or a real box (used by the error report too).
 int showMessageRequest(const MessageRequest& r);
 
-// Titles the real boxes use for the information and error types.
+// Titles the real boxes use for the information, error and warning types.
 extern const char* const kInformationTitle;
 extern const char* const kErrorTitle;
+extern const char* const kWarningTitle;
 
 } // namespace forms

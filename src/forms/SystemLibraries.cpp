@@ -89,6 +89,11 @@ int SHFileOperationW(LPSHFILEOPSTRUCTW operation) {
     return call(operation);
 }
 
+HRESULT SHQueryRecycleBinW(LPCWSTR rootPath, LPSHQUERYRBINFO info) {
+    static const auto call = bound<HRESULT(WINAPI*)(LPCWSTR, LPSHQUERYRBINFO)>(kShellLibrary, "SHQueryRecycleBinW");
+    return call(rootPath, info);
+}
+
 MCIERROR mciSendCommandA(MCIDEVICEID device, UINT message, DWORD_PTR flags, DWORD_PTR parameters) {
     static const auto call =
         bound<MCIERROR(WINAPI*)(MCIDEVICEID, UINT, DWORD_PTR, DWORD_PTR)>(kMultimedia, "mciSendCommandA");

@@ -30,6 +30,7 @@ UINT DragQueryFileW(HDROP drop, UINT index, LPWSTR file, UINT size);
 void DragFinish(HDROP drop) noexcept;   // never raises: it frees drops in destructors
 HINSTANCE ShellExecuteA(HWND parent, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, INT show);
 int SHFileOperationW(LPSHFILEOPSTRUCTW operation);
+HRESULT SHQueryRecycleBinW(LPCWSTR rootPath, LPSHQUERYRBINFO info);
 
 // Multimedia.
 MCIERROR mciSendCommandA(MCIDEVICEID device, UINT message, DWORD_PTR flags, DWORD_PTR parameters);

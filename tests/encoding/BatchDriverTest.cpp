@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -93,38 +94,38 @@ public:
         return files.erase(lower(path)) != 0;
     }
     std::map<std::string, std::string> checkFailures;  // output (lower case) -> why it fails
-    std::vector<std::string> checks;                   // "output < source, layer" as asked
+    std::map<std::string, std::function<void()>> duringCheck;  // output (lower case) -> done before its verdict
+    std::vector<std::string> checks;                   // "output < source, layer" as started
     std::vector<std::string> events;                   // jobs, check starts and waits, in order
-    std::vector<std::string> readings;  // "source, layer, mode, High|Low" as read ahead
+    std::vector<std::string> readings;  // "source, layer, mode, High|Low" as read when each check began
     std::vector<std::string> aheads;    // what each check was given as its wave read ahead
-    struct Reading : WaveAhead {
-        std::string wave;  // the content when reading started
-    };
-    std::unique_ptr<WaveAhead> readWaveAhead(const std::string& source, const std::string& layerText,
-                                             const std::string& modeText, bool high) override {
-        readings.push_back(source + ", " + layerText + ", " + modeText + (high ? ", High" : ", Low"));
-        events.push_back("read " + source);
-        auto r = std::make_unique<Reading>();
-        r->wave = content(source);
-        return r;
-    }
-    struct Check : PendingCheck {
+    struct Check : EntryCheck {
         MemoryHost& host;
-        std::string output, reason;
-        Check(MemoryHost& h, std::string o, std::string r) : host(h), output(std::move(o)), reason(std::move(r)) {}
+        std::string source, output, layer, wave;  // the wave's content as read when the check began
+        Check(MemoryHost& h, std::string s, std::string o, std::string l)
+            : host(h), source(std::move(s)), output(std::move(o)), layer(std::move(l)) {
+            wave = host.content(source);
+        }
+        void start(bool waveAsRead) override {
+            host.checks.push_back(output + " < " + source + ", " + layer);
+            host.aheads.push_back(waveAsRead ? wave : "(none)");
+            host.events.push_back("check " + output);
+            EXPECT_TRUE(host.has(output)) << "checked where nothing is: " << output;
+        }
         std::string wait() override {
             host.events.push_back("wait " + output);
-            return reason;
+            auto act = host.duringCheck.find(lower(output));
+            if (act != host.duringCheck.end()) act->second();
+            auto it = host.checkFailures.find(lower(output));
+            return it == host.checkFailures.end() ? "" : it->second;
         }
     };
-    std::unique_ptr<PendingCheck> startCheck(const std::string& output, const std::string& source,
-                                             const std::string& layerText, std::unique_ptr<WaveAhead> ahead) override {
-        checks.push_back(output + " < " + source + ", " + layerText);
-        aheads.push_back(ahead ? static_cast<Reading&>(*ahead).wave : "(none)");
-        events.push_back("check " + output);
-        EXPECT_TRUE(has(output)) << "checked where nothing is: " << output;
-        auto it = checkFailures.find(lower(output));
-        return std::make_unique<Check>(*this, output, it == checkFailures.end() ? "" : it->second);
+    std::unique_ptr<EntryCheck> beginCheck(const std::string& source, const std::string& output,
+                                           const std::string& layerText, const std::string& modeText,
+                                           bool high) override {
+        readings.push_back(source + ", " + layerText + ", " + modeText + (high ? ", High" : ", Low"));
+        events.push_back("read " + source);
+        return std::make_unique<Check>(*this, source, output, layerText);
     }
 };
 
@@ -331,7 +332,7 @@ TEST(BatchDriver, DeleteChecksEachOutputFirst) {
         EXPECT_EQ(h.content(one), "encoded C:\\A\\One.WAV");
         EXPECT_EQ(h.recycled, std::vector<std::string>{"C:\\B\\Two.wav"});
         ASSERT_EQ(kept.size(), 1u);
-        EXPECT_EQ(kept[0].output, one);
+        EXPECT_EQ(kept[0].file, one);
         EXPECT_EQ(kept[0].reason, "ends 41.3 s before the wave");
         EXPECT_EQ(kept[0].entry, 0);
 
@@ -379,6 +380,77 @@ TEST(BatchDriver, TheWaveReadAheadIsUsedOnlyWhenTheJobLeftItAlone) {
         runBatch(high ? highPlan(2, false) : lowPlan(2, false), k);
         EXPECT_TRUE(k.readings.empty());
     }
+}
+
+// A wave binned must be the wave whose output was checked: a file that changed between the
+// start of the check and the move (an editor's new take, a rewritten output) keeps its
+// wave, which is named, and its entry fails.
+TEST(BatchDriver, AFileChangedAfterItsCheckKeepsTheWave) {
+    struct Case {
+        const char* what;
+        std::function<void(MemoryHost&, const std::string& output)> change;
+        const char* named;  // the file named: "" when nothing changed, null for the output
+    } cases[] = {
+        {"nothing changed", [](MemoryHost&, const std::string&) {}, ""},
+        {"wave written again", [](MemoryHost& h, const std::string&) { h.write("C:\\A\\One.WAV", "new take"); },
+         "C:\\A\\One.WAV"},
+        {"wave replaced by another file of its size and time",
+         [](MemoryHost& h, const std::string&) {
+             const auto old = h.files.at(lower("C:\\A\\One.WAV"));
+             h.files.erase(lower("C:\\A\\One.WAV"));
+             h.write("C:\\A\\One.WAV", "wave 1!!");
+             h.files.at(lower("C:\\A\\One.WAV")).time = old.time;
+         },
+         "C:\\A\\One.WAV"},
+        {"output written again", [](MemoryHost& h, const std::string& out) { h.write(out, "someone else's"); }, nullptr},
+    };
+    for (bool high : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(high ? "High, " : "Low, ") + c.what);
+            MemoryHost h = twoWaves();
+            const std::string one = high ? "D:\\Out\\One.mp3" : "D:\\Out\\One.mp2";
+            const std::string named = c.named ? c.named : one;
+            h.duringCheck[lower(one)] = [&] { c.change(h, one); };
+            std::vector<KeptWave> kept;
+            const std::vector<bool> ok = runBatch(high ? highPlan(2, true) : lowPlan(2, true), h, &kept);
+            const bool binned = named.empty();
+            EXPECT_EQ(ok, (std::vector<bool>{binned, true}));
+            EXPECT_EQ(h.has("C:\\A\\One.WAV"), !binned);
+            EXPECT_EQ(h.recycled, binned ? (std::vector<std::string>{"C:\\A\\One.WAV", "C:\\B\\Two.wav"})
+                                         : std::vector<std::string>{"C:\\B\\Two.wav"});
+            if (binned) {
+                EXPECT_TRUE(kept.empty());
+                continue;
+            }
+            ASSERT_EQ(kept.size(), 1u);
+            EXPECT_EQ(kept[0].file, named);
+            EXPECT_EQ(kept[0].reason, "changed during the batch");
+            EXPECT_EQ(kept[0].entry, 0);
+            EXPECT_EQ(kept[0].why, KeptWave::Changed);
+        }
+    }
+}
+
+// Waves the person chose to keep (their drive has no bin) are neither read, checked nor
+// binned; those whose entries were encoded are named, and their entries succeed.
+TEST(BatchDriver, WavesKeptByChoiceStay) {
+    MemoryHost h = twoWaves();
+    h.write("C:\\B\\Three.wav", "wave three");
+    h.entries.push_back({"Three.wav", "C:\\B\\Three.wav"});
+    h.encoderSkips.insert("C:\\B\\Three.wav");
+    BatchPlan plan = lowPlan(3, true);
+    plan.keptWaves = {0, 2};
+    std::vector<KeptWave> kept;
+    EXPECT_EQ(runBatch(plan, h, &kept), (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(h.readings, std::vector<std::string>{"C:\\B\\Two.wav, Layer II, Stereo, Low"});
+    EXPECT_EQ(h.checks, std::vector<std::string>{"D:\\Out\\Two.mp2 < C:\\B\\Two.wav, Layer II"});
+    EXPECT_EQ(h.recycled, std::vector<std::string>{"C:\\B\\Two.wav"});
+    EXPECT_EQ(h.content("C:\\A\\One.WAV"), "wave one");
+    EXPECT_EQ(h.content("D:\\Out\\One.mp2"), "encoded C:\\A\\One.WAV");
+    ASSERT_EQ(kept.size(), 1u);  // Three could not be encoded: it is named as that
+    EXPECT_EQ(kept[0].file, "C:\\A\\One.WAV");
+    EXPECT_EQ(kept[0].entry, 0);
+    EXPECT_EQ(kept[0].why, KeptWave::NoBin);
 }
 
 TEST(BatchDriver, FailedEntries) {

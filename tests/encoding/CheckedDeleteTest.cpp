@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <cctype>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -106,12 +108,103 @@ void runBatch(const std::string& dir, bool high, const std::vector<Entry>& entri
     EXPECT_EQ(p.exitCode(), 0);
 }
 
+// Gives the file a new last-write time, as a program that saves it again would; asks for no
+// access that the check's reading could refuse.
+void touch(const std::string& path) {
+    HANDLE h = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    EXPECT_TRUE(SetFileTime(h, nullptr, nullptr, &now));
+    CloseHandle(h);
+}
+
 TEST(CheckedDelete, FaultsKeepTheirWavesCorrectOutputsLetThemGo) {
     const std::string dir = root();
     if (dir.empty()) GTEST_SKIP() << "run by check_faults.sh";
     fake::KeepOptionsFile options;
     runBatch(dir + "high\\", true, std::vector<Entry>(std::begin(kHigh), std::end(kHigh)));
     runBatch(dir + "low\\", false, std::vector<Entry>(std::begin(kLow), std::end(kLow)));
+}
+
+// Correct outputs all, but the wave of a is saved again while its check runs (during the job
+// of held_b), and the output of c while its check runs (during the job of held_d): their
+// waves stay and are named, the others go.
+TEST(CheckedDelete, AFileChangedAfterItsCheckKeepsItsWave) {
+    const std::string base = root();
+    if (base.empty()) GTEST_SKIP() << "run by check_faults.sh";
+    fake::KeepOptionsFile options;
+    const std::string dir = base + "changed\\", src = dir + "src\\", out = dir + "out\\";
+    fake::EnvVar from("VEXA_FAKE_FROM", dir + "from"), holdBy("VEXA_FAKE_HOLD_BY", "held_"),
+        log("VEXA_FAKE_LOG", dir + "encoders.log");
+    Program p(drive::programPath(), src);
+    ASSERT_NE(p.main(), nullptr);
+    for (const char* name : {"a.wav", "held_b.wav", "c.wav", "held_d.wav"}) ASSERT_TRUE(p.addEntry(src, name));
+    ASSERT_TRUE(p.choose("High (slow)"));
+    ASSERT_TRUE(p.choose("Delete wave"));
+    ASSERT_TRUE(p.setOutputDir(out));
+    ASSERT_TRUE(p.pressEncode());
+    auto jobs = [&] { return fake::readLog(dir + "encoders.log").size(); };
+    ASSERT_EQ(waitFor(std::size_t{2}, jobs), 2u);
+    touch(src + "a.wav");
+    fake::writeFile(src + "held_b.wav.go", "");
+    ASSERT_EQ(waitFor(std::size_t{4}, jobs), 4u);
+    touch(out + "c.mp3");
+    fake::writeFile(src + "held_d.wav.go", "");
+    const drive::MessageBoxSeen box = drive::answerMessageBox(p.pid(), 50, 300000);
+    EXPECT_EQ(box.text, "These waves were kept: they or their encoded files changed after the check.\n" + src +
+                            "a.wav changed during the batch\n" + out + "c.mp3 changed during the batch");
+    EXPECT_EQ(fake::readFile(src + "a.wav"), fake::readFile(dir + "orig\\a.wav"));
+    EXPECT_EQ(fake::readFile(src + "c.wav"), fake::readFile(dir + "orig\\c.wav"));
+    EXPECT_FALSE(fake::exists(src + "held_b.wav"));
+    EXPECT_FALSE(fake::exists(src + "held_d.wav"));
+    const std::vector<std::string> stay{"a.wav", "c.wav"};
+    EXPECT_EQ(waitFor(stay, [&] { return drive::items(p.batchList()); }), stay);
+    PostMessageA(p.main(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(p.exitCode(), 0);
+}
+
+// A wave on a drive without a Recycle Bin (a letter of the removable kind): before its first
+// job the batch asks once, naming the drive. "No" keeps that wave, names it at the end and
+// lets the wave on a drive with a bin go; "Yes" lets both go.
+TEST(CheckedDelete, AWaveOnADriveWithoutABinIsAskedAbout) {
+    const std::string base = root();
+    const char* letter = std::getenv("VEXA_TEST_REMOVABLE");
+    if (base.empty() || !letter || !*letter) GTEST_SKIP() << "run by check_faults.sh";
+    fake::KeepOptionsFile options;
+    const std::string dir = base + "nobin\\", src = dir + "src\\", out = dir + "out\\";
+    const std::string stick = std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(*letter)))) + ":\\";
+    fake::EnvVar from("VEXA_FAKE_FROM", dir + "from");
+    for (int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer == IDYES ? "Yes" : "No");
+        ASSERT_TRUE(CopyFileA((dir + "orig\\stick.wav").c_str(), (stick + "stick.wav").c_str(), FALSE));
+        ASSERT_TRUE(CopyFileA((dir + "orig\\disk.wav").c_str(), (src + "disk.wav").c_str(), FALSE));
+        Program p(drive::programPath(), src);
+        ASSERT_NE(p.main(), nullptr);
+        ASSERT_TRUE(p.addEntry(stick, "stick.wav"));
+        ASSERT_TRUE(p.addEntry(src, "disk.wav"));
+        ASSERT_TRUE(p.choose("High (slow)"));
+        ASSERT_TRUE(p.choose("Delete wave"));
+        ASSERT_TRUE(p.setOutputDir(out));
+        ASSERT_TRUE(p.pressEncode());
+        const drive::MessageBoxSeen question = drive::answerMessageBox(p.pid(), 50, 60000, answer);
+        EXPECT_EQ(question.title, "Warning");
+        EXPECT_EQ(question.text, "These waves are on drives without a Recycle Bin (" + stick +
+                                     "). Once their encoded files are checked they will be deleted for good. "
+                                     "Delete them?");
+        const drive::MessageBoxSeen end = drive::answerMessageBox(p.pid(), 50, 300000);
+        EXPECT_EQ(end.text, answer == IDYES ? std::string("All done !!")
+                                            : "All done !!\n\nThese waves were kept: their drives have no Recycle "
+                                              "Bin.\n" + stick + "stick.wav");
+        EXPECT_EQ(fake::exists(stick + "stick.wav"), answer == IDNO);
+        EXPECT_FALSE(fake::exists(src + "disk.wav"));
+        EXPECT_TRUE(fake::exists(out + "stick.mp3"));
+        EXPECT_EQ(waitFor(std::vector<std::string>{}, [&] { return drive::items(p.batchList()); }),
+                  std::vector<std::string>{});
+        PostMessageA(p.main(), WM_CLOSE, 0, 0);
+        EXPECT_EQ(p.exitCode(), 0);
+    }
 }
 
 } // namespace

@@ -116,7 +116,7 @@ HWND waitForWindow(DWORD pid, const std::function<bool(HWND)>& want, int pollMs,
     }, pollMs, timeoutMs);
 }
 
-MessageBoxSeen answerMessageBox(DWORD pid, int pollMs, DWORD timeoutMs) {
+MessageBoxSeen answerMessageBox(DWORD pid, int pollMs, DWORD timeoutMs, int button) {
     HWND box = waitForDialog(pid, pollMs, timeoutMs);
     if (!box) return {"(none)", ""};
     MessageBoxSeen seen{text(box), ""};
@@ -125,7 +125,10 @@ MessageBoxSeen answerMessageBox(DWORD pid, int pollMs, DWORD timeoutMs) {
         if (HWND t = GetDlgItem(box, 0xFFFF)) seen.text = text(t);
         if (seen.text.empty()) Sleep(10);
     }
-    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    PostMessageA(box, WM_COMMAND, static_cast<WPARAM>(button), 0);
+    // A question is followed by other boxes: it is gone before the next one is looked for.
+    if (button != IDOK)
+        for (int i = 0; i < 1000 && IsWindow(box) && IsWindowVisible(box); ++i) Sleep(10);
     return seen;
 }
 

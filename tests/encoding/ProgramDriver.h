@@ -24,8 +24,9 @@ HWND waitForWindow(DWORD pid, const std::function<bool(HWND)>& want, int pollMs 
 struct MessageBoxSeen {
     std::string title, text;
 };
-// Waits for the program's message box, reads it and presses OK.
-MessageBoxSeen answerMessageBox(DWORD pid, int pollMs = 50, DWORD timeoutMs = 60000);
+// Waits for the program's message box, reads it and presses `button` (IDOK, IDYES, IDNO);
+// any other than OK, it waits until the box has closed.
+MessageBoxSeen answerMessageBox(DWORD pid, int pollMs = 50, DWORD timeoutMs = 60000, int button = IDOK);
 
 // The items of another process's list box, read with the UTF-16 messages.
 std::vector<std::string> items(HWND list);

@@ -308,3 +308,20 @@ TEST(BatchValues, FailureMessage) {
         for (int i = 0; i < c.pathLines; ++i) EXPECT_EQ(lines[1 + i], "C:\\w\\f" + std::to_string(i) + ".wav");
     }
 }
+
+// Kept waves are grouped by why, whatever order they came in; a section without lines is left out.
+TEST(BatchValues, FailureMessageGroupsKeptWaves) {
+    const std::vector<KeptWave> kept = {
+        {"E:\\a.wav", "", 0, KeptWave::NoBin},
+        {"D:\\o\\b.mp3", "ends 41.3 s before the wave", 1, KeptWave::NotRight},
+        {"C:\\w\\c.wav", "changed during the batch", 2, KeptWave::Changed},
+        {"D:\\o\\d.mp3", "changed during the batch", 3, KeptWave::Changed},
+    };
+    EXPECT_EQ(failureMessage({"C:\\w\\e.wav"}, kept),
+              "These files could not be encoded:\nC:\\w\\e.wav\n\n"
+              "These waves were kept: their encoded files are not right.\nD:\\o\\b.mp3 ends 41.3 s before the wave\n\n"
+              "These waves were kept: they or their encoded files changed after the check.\n"
+              "C:\\w\\c.wav changed during the batch\nD:\\o\\d.mp3 changed during the batch\n\n"
+              "These waves were kept: their drives have no Recycle Bin.\nE:\\a.wav");
+    EXPECT_EQ(failureMessage({}, {kept[0]}), "These waves were kept: their drives have no Recycle Bin.\nE:\\a.wav");
+}

@@ -3,7 +3,9 @@
 # write prepared files (VEXA_FAKE_FROM): a table of faults, each of which must keep its
 # wave byte for byte, its output and its batch entry, and be named with why in the end
 # message; and correct outputs of another encoder (Debian's lame and twolame: with an Info
-# frame, without, Layer II without), whose waves go to the bin (a trash of the test's own).
+# frame, without, Layer II without), whose waves go to the bin (a trash of the test's own);
+# and correct outputs whose wave or output the test changes while their check runs, or whose
+# wave lies on a drive without a Recycle Bin.
 # Usage: check_faults.sh <windows build dir>
 set -euo pipefail
 build=$(realpath "${1:?usage: check_faults.sh <windows build dir>}")
@@ -110,7 +112,11 @@ low = {
     "good_l2.mp2": encode(music, ["-b", "192"], "twolame"),
     "layer3.mp2": lame_info,
 }
-for batch, files in (("high", high), ("low", low)):
+# Correct outputs all; the test changes files while their checks run.
+changed = {name: lame_info for name in ("a.mp3", "held_b.mp3", "c.mp3", "held_d.mp3")}
+# One wave the test puts on a drive without a Recycle Bin, one that stays on a drive with one.
+nobin = {name: lame_info for name in ("stick.mp3", "disk.mp3")}
+for batch, files in (("high", high), ("low", low), ("changed", changed), ("nobin", nobin)):
     for name, data in files.items():
         data, wave = data if isinstance(data, tuple) else (data, music)
         os.makedirs(f"{work}/{batch}/from", exist_ok=True)
@@ -124,8 +130,10 @@ PY
 # The program's HOME as a desktop user's: the trash is the test's own.
 mkdir -p "$work/home/.local/share"
 failures=0
-if ! HOME=$work/home XDG_DATA_HOME= VEXA_CHECK_DIR="Z:$(echo "$work" | tr / '\\')" \
-    "$VEXA_WINE" "$build/tests/encoding/encoding_program_tests.exe" --gtest_filter='CheckedDelete.*'; then
+# A drive letter of the kind a USB stick has, with no Recycle Bin, for the question.
+if ! HOME=$work/home XDG_DATA_HOME= VEXA_CHECK_DIR="Z:$(echo "$work" | tr / '\\')" VEXA_WITH_REMOVABLE=1 \
+    bash "$here/../files/with-drives.sh" "$build/tests/encoding/encoding_program_tests.exe" \
+    --gtest_filter='CheckedDelete.*'; then
   failures=$((failures+1))
 fi
 # The waves that went, in the trash byte for byte.

@@ -15,7 +15,9 @@
  * when there is one (an encoded file, or a fault, prepared by the test).
  * VEXA_FAKE_EXIT: the exit code (default 0).
  * VEXA_FAKE_HOLD: a path; after its record the encoder runs on until that file exists
- * (two minutes at most), so a test can act on the program while an encoder runs. */
+ * (two minutes at most), so a test can act on the program while an encoder runs.
+ * VEXA_FAKE_HOLD_BY: a text; the encoder of a source containing it runs on likewise until
+ * a file named as the source with ".go" appended exists. */
 #include <windows.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -164,6 +166,12 @@ int main(void) {
     if (getenv("VEXA_FAKE_SHOT")) screenshot(getenv("VEXA_FAKE_SHOT"));
     if (getenv("VEXA_FAKE_HOLD") && *getenv("VEXA_FAKE_HOLD")) holdUntil(getenv("VEXA_FAKE_HOLD"));
     if (nextQuoted(&p, source, sizeof source)) {
+        const char* holdBy = getenv("VEXA_FAKE_HOLD_BY");
+        if (holdBy && *holdBy && strstr(source, holdBy)) {
+            char go[1100];
+            snprintf(go, sizeof go, "%s.go", source);
+            holdUntil(go);
+        }
         if (!nextQuoted(&p, output, sizeof output)) {
             size_t n = strlen(source);
             strcpy(output, source);

@@ -2,7 +2,9 @@
 # Runs a Windows test program with two extra drive letters in the Wine prefix: one whose
 # target is missing (a drive that is not ready) and one on a temporary folder (a second
 # real drive). The letters reach the program as VEXA_TEST_NOTREADY and VEXA_TEST_SECOND
-# (VEXA_TEST_SECOND_UNIX: the folder behind it). Both are removed afterwards.
+# (VEXA_TEST_SECOND_UNIX: the folder behind it). With VEXA_WITH_REMOVABLE=1, a third on
+# a temporary folder declared removable (a USB stick's kind, without a Recycle Bin) reaches
+# it as VEXA_TEST_REMOVABLE. All are removed afterwards.
 #
 # Wine's mount manager reads the drive letters when its session starts, so the Wine
 # server is restarted around the run for the drive list to show them (and to forget
@@ -26,7 +28,12 @@ free_letter() {
 }
 notready=$(free_letter a b p q) || { echo "no free drive letter for the test" >&2; exit 1; }
 second=$(free_letter r s t u v w) || { echo "no free drive letter for the test" >&2; exit 1; }
+removable=
+if [ "${VEXA_WITH_REMOVABLE:-}" = 1 ]; then
+  removable=$(free_letter k l m n o) || { echo "no free drive letter for the test" >&2; exit 1; }
+fi
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/vexa-drive.XXXXXX")
+drives='HKLM\Software\Wine\Drives'
 
 x11key='HKCU\Software\Wine\X11 Driver'
 # Into a file, not a pipe: Wine's services may inherit the descriptor and outlive reg.
@@ -51,6 +58,10 @@ restart_server() {
 }
 cleanup() {
   rm -f "$dos/$notready:" "$dos/$second:"
+  if [ -n "$removable" ]; then
+    rm -f "$dos/$removable:"
+    "$VEXA_WINE" reg delete "$drives" /v "$removable:" /f >/dev/null 2>&1 || true
+  fi
   restore_managed
   restart_server
   rm -rf "$tmp"
@@ -59,6 +70,12 @@ trap cleanup EXIT
 
 ln -s "$tmp/missing" "$dos/$notready:"
 ln -s "$tmp" "$dos/$second:"
+if [ -n "$removable" ]; then
+  mkdir "$tmp/removable"
+  ln -s "$tmp/removable" "$dos/$removable:"
+  # Read by the mount manager when the session starts.
+  "$VEXA_WINE" reg add "$drives" /v "$removable:" /d floppy /f >/dev/null 2>&1 || true
+fi
 restart_server
-VEXA_TEST_NOTREADY=$notready VEXA_TEST_SECOND=$second VEXA_TEST_SECOND_UNIX=$tmp \
+VEXA_TEST_NOTREADY=$notready VEXA_TEST_SECOND=$second VEXA_TEST_SECOND_UNIX=$tmp VEXA_TEST_REMOVABLE=$removable \
   "$VEXA_WINE" "$exe" "$@"
