@@ -17,7 +17,7 @@ build=$(realpath "${1:?usage: standard_user.sh <windows build dir>}")
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../../scripts/env.sh"
 [ "$(id -u)" = 0 ] || { echo "not run: making a user of the test's own needs root"; exit 77; }
-: "${DISPLAY:?a display (the test environment's Xvfb)}"
+: "${DISPLAY:?a display: the Xvfb of the test environment}"
 : "${VEXA_WINE:?the Wine loader (the test environment)}"
 
 user=vexa-std-$$
