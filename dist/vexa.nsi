@@ -2,7 +2,7 @@
 ;   VERSION (1.0-beta3), VERSION4 (1.0.3.20), STAGE (the files to install), OUTFILE, ICON,
 ;   HASH_BLADEENC and HASH_MP3DAT (the SHA-256 of the two encoders it puts down), and
 ;   TARGET amd64-unicode only for the 64-bit stand-in that is tested where 32-bit code cannot run,
-;   SIGN only when signing: the command that signs a file in place (the uninstaller, the setup).
+;   SIGN only when signing: the script that signs a file in place (the uninstaller, the setup).
 ; vexa.exe, its read-me and licences go into Program Files\Vexa Encoder; the program looks
 ; for Bladeenc.exe and MP3.DAT in the Windows folder only, so they go there. A file of
 ; those names already there that is not ours (a person's own encoder) is kept aside in
@@ -13,8 +13,8 @@ Unicode true
 Target ${TARGET}
 !endif
 !ifdef SIGN
-!uninstfinalize '${SIGN} "%1"'
-!finalize '${SIGN} "%1"'
+!uninstfinalize 'bash "${SIGN}" "%1"'
+!finalize 'bash "${SIGN}" "%1"'
 !endif
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin

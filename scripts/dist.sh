@@ -39,7 +39,7 @@ strip -o "$stage/MP3.DAT" "$build/encoders/codec.exe"
 signing=()
 if [ -n "${VEXA_SIGN_CERT:-}" ] || [ -n "${VEXA_SIGN_KEY:-}" ]; then
   bash "$VEXA_ROOT/scripts/sign.sh" "$stage/vexa.exe" "$stage/Bladeenc.exe" "$stage/MP3.DAT"
-  signing=(-DSIGN="bash '$VEXA_ROOT/scripts/sign.sh'")
+  signing=(-DSIGN="$VEXA_ROOT/scripts/sign.sh")
 fi
 sed "s/@VERSION@/$version/g" "$VEXA_ROOT/dist/README.txt" | crlf >"$stage/README.txt"
 
