@@ -1,14 +1,20 @@
 ; The Windows setup program, made by scripts/dist.sh, which defines:
 ;   VERSION (1.0-beta3), VERSION4 (1.0.3.20), STAGE (the files to install), OUTFILE, ICON,
 ;   HASH_BLADEENC and HASH_MP3DAT (the SHA-256 of the two encoders it puts down), and
-;   TARGET amd64-unicode only for the 64-bit stand-in that is tested where 32-bit code cannot run.
+;   TARGET amd64-unicode only for the 64-bit stand-in that is tested where 32-bit code cannot run,
+;   SIGN only when signing: the script that signs a file in place (the uninstaller, the setup).
 ; vexa.exe, its read-me and licences go into Program Files\Vexa Encoder; the program looks
 ; for Bladeenc.exe and MP3.DAT in the Windows folder only, so they go there. A file of
 ; those names already there that is not ours (a person's own encoder) is kept aside in
-; <install folder>\kept and put back by the uninstaller.
+; <install folder>\kept and put back by the uninstaller; that folder is recorded, so a later
+; install into another folder still puts them back.
 Unicode true
 !ifdef TARGET
 Target ${TARGET}
+!endif
+!ifdef SIGN
+!uninstfinalize 'bash "${SIGN}" "%1"'
+!finalize 'bash "${SIGN}" "%1"'
 !endif
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
@@ -35,9 +41,15 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (C) ${PUBLISHER}"
 
 !include "MUI2.nsh"
 !include "LogicLib.nsh"
+!include "FileFunc.nsh"
+!insertmacro un.GetParent
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
-!define MUI_FINISHPAGE_RUN "$INSTDIR\vexa.exe"
+; "Run" starts the program through the person's own shell, never with the setup's
+; administrator rights: an elevated program would take no drops from Explorer, and its
+; first start would not be the one the person meets from the Start menu.
+!define MUI_FINISHPAGE_RUN
+!define MUI_FINISHPAGE_RUN_FUNCTION RunAsThePerson
 !define MUI_FINISHPAGE_SHOWREADME "$INSTDIR\README.txt"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
@@ -107,11 +119,18 @@ FunctionEnd
 !insertmacro FILE_HASH ""
 !insertmacro FILE_HASH "un."
 
-; $R1: the encoder's file name, $R2: the hash of ours in this setup. A file of that name in
-; the Windows folder that is neither this one nor the one an earlier install put down is
-; a person's own: it goes to $INSTDIR\kept (an own file kept there before moves to a
-; numbered name, so none is lost), and the install stops if it cannot be kept.
-Function KeepOwnEncoder
+Function RunAsThePerson
+  Exec '"$WINDIR\explorer.exe" "$INSTDIR\vexa.exe"'
+FunctionEnd
+
+Var KeptDir
+
+; $R1: the encoder's file name, $R2: the hash of ours in this setup. Sets $R0 to 1 when the
+; file of that name in the Windows folder is a person's own (neither this one nor the one an
+; earlier install put down), else 0. The install stops here, before anything has changed,
+; when a person's own file could not be moved aside.
+Function CheckOwnEncoder
+  StrCpy $R0 0
   IfFileExists "$WINDIR\$R1" 0 done
   Push "$WINDIR\$R1"
   Call FileHash
@@ -121,37 +140,70 @@ Function KeepOwnEncoder
   ${If} $R4 != ""
     StrCmp $R3 $R4 done
   ${EndIf}
-  CreateDirectory "$INSTDIR\kept"
-  ${If} ${FileExists} "$INSTDIR\kept\$R1"
+  ; Whatever holds it open, or keeps it from being written, would refuse the move too.
+  ClearErrors
+  FileOpen $R4 "$WINDIR\$R1" a
+  ${If} ${Errors}
+    Abort "Could not keep your own $WINDIR\$R1 aside (it is in use or read-only): nothing was changed."
+  ${EndIf}
+  FileClose $R4
+  StrCpy $R0 1
+done:
+FunctionEnd
+
+; $R1: a person's own encoder's file name. It goes to $KeptDir (an own file kept there
+; before moves to a numbered name, so none is lost).
+Function KeepOwnEncoder
+  CreateDirectory "$KeptDir"
+  ${If} ${FileExists} "$KeptDir\$R1"
     StrCpy $R5 1
-    ${DoWhile} ${FileExists} "$INSTDIR\kept\$R1.$R5"
+    ${DoWhile} ${FileExists} "$KeptDir\$R1.$R5"
       IntOp $R5 $R5 + 1
     ${Loop}
-    Rename "$INSTDIR\kept\$R1" "$INSTDIR\kept\$R1.$R5"
+    Rename "$KeptDir\$R1" "$KeptDir\$R1.$R5"
   ${EndIf}
   ClearErrors
-  Rename "$WINDIR\$R1" "$INSTDIR\kept\$R1"
+  Rename "$WINDIR\$R1" "$KeptDir\$R1"
   ${If} ${Errors}
-    Abort "Could not keep your own $WINDIR\$R1 aside: nothing of it was changed."
+    Abort "Could not keep your own $WINDIR\$R1 aside."
   ${EndIf}
-  DetailPrint "Your own $WINDIR\$R1 is kept in $INSTDIR\kept and goes back on uninstall."
-done:
+  DetailPrint "Your own $WINDIR\$R1 is kept in $KeptDir and goes back on uninstall."
 FunctionEnd
 
 Section "Vexa Encoder" SecMain
   SetShellVarContext all
+  ; Both of the person's files are looked at before either moves or anything is written.
+  StrCpy $R1 "Bladeenc.exe"
+  StrCpy $R2 "${HASH_BLADEENC}"
+  Call CheckOwnEncoder
+  StrCpy $R6 $R0
+  StrCpy $R1 "MP3.DAT"
+  StrCpy $R2 "${HASH_MP3DAT}"
+  Call CheckOwnEncoder
+  StrCpy $R7 $R0
+  ; Files kept by an earlier install, wherever it went, stay together in its kept folder.
+  ReadRegStr $KeptDir HKLM "${UNINST_KEY}" "KeptFolder"
+  ${If} $KeptDir == ""
+    StrCpy $KeptDir "$INSTDIR\kept"
+  ${EndIf}
+
   SetOutPath "$INSTDIR"
   File "${STAGE}\vexa.exe"
   File "${STAGE}\README.txt"
   File "${STAGE}\CHANGELOG.txt"
   File /r "${STAGE}\licenses"
 
-  StrCpy $R1 "Bladeenc.exe"
-  StrCpy $R2 "${HASH_BLADEENC}"
-  Call KeepOwnEncoder
-  StrCpy $R1 "MP3.DAT"
-  StrCpy $R2 "${HASH_MP3DAT}"
-  Call KeepOwnEncoder
+  ${If} $R6 = 1
+    StrCpy $R1 "Bladeenc.exe"
+    Call KeepOwnEncoder
+  ${EndIf}
+  ${If} $R7 = 1
+    StrCpy $R1 "MP3.DAT"
+    Call KeepOwnEncoder
+  ${EndIf}
+  ${If} ${FileExists} "$KeptDir\*.*"
+    WriteRegStr HKLM "${UNINST_KEY}" "KeptFolder" "$KeptDir"
+  ${EndIf}
   SetOverwrite on
   File "/oname=$WINDIR\Bladeenc.exe" "${STAGE}\Bladeenc.exe"
   File "/oname=$WINDIR\MP3.DAT" "${STAGE}\MP3.DAT"
@@ -188,14 +240,18 @@ Function un.RemoveEncoder
     ${EndIf}
     Delete "$WINDIR\$R1"
   ${EndIf}
-  ${If} ${FileExists} "$INSTDIR\kept\$R1"
-    Rename "$INSTDIR\kept\$R1" "$WINDIR\$R1"
+  ${If} ${FileExists} "$KeptDir\$R1"
+    Rename "$KeptDir\$R1" "$WINDIR\$R1"
   ${EndIf}
 FunctionEnd
 
 ; KORVEX.INI and every file the program wrote stay.
 Section "Uninstall"
   SetShellVarContext all
+  ReadRegStr $KeptDir HKLM "${UNINST_KEY}" "KeptFolder"
+  ${If} $KeptDir == ""
+    StrCpy $KeptDir "$INSTDIR\kept"
+  ${EndIf}
   StrCpy $R1 "Bladeenc.exe"
   Call un.RemoveEncoder
   StrCpy $R1 "MP3.DAT"
@@ -206,6 +262,12 @@ Section "Uninstall"
   Delete "$INSTDIR\CHANGELOG.txt"
   RMDir /r "$INSTDIR\licenses"
   Delete "$INSTDIR\uninstall.exe"
+  RMDir "$KeptDir"
+  ; An earlier install folder that held only the kept files goes with them.
+  ${GetParent} "$KeptDir" $R1
+  ${If} $R1 != "$INSTDIR"
+    RMDir "$R1"
+  ${EndIf}
   RMDir "$INSTDIR\kept"
   RMDir "$INSTDIR"
   DeleteRegKey HKLM "${UNINST_KEY}"

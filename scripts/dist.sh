@@ -3,7 +3,9 @@
 #   VexaEncoder-<version>-setup.exe     the setup program (NSIS, dist/vexa.nsi)
 #   VexaEncoder-<version>-portable.zip  the same files in one folder, with the read-me
 # <version> is MAJOR.MINOR-betaBETA of src/app/version.h, which the version resource uses.
-# Prints the two paths. VEXA_DIST_ARCH=x86_64 makes both from the x86_64 build instead, into
+# Prints the two paths. With VEXA_SIGN_CERT and VEXA_SIGN_KEY (PEM files; see scripts/sign.sh)
+# vexa.exe, both encoders, the uninstaller and the setup program are signed; without them
+# nothing is. VEXA_DIST_ARCH=x86_64 makes both from the x86_64 build instead, into
 # build/dist-x86_64: a stand-in for testing on machines that do not run 32-bit code.
 set -euo pipefail
 . "$(dirname "$0")/env.sh"
@@ -34,6 +36,11 @@ strip() { SOURCE_DATE_EPOCH=$(git -C "$VEXA_ROOT" log -1 --format=%ct 2>/dev/nul
 strip -o "$stage/vexa.exe" "$build/src/vexa.exe"
 strip -o "$stage/Bladeenc.exe" "$build/encoders/Bladeenc.exe"
 strip -o "$stage/MP3.DAT" "$build/encoders/codec.exe"
+signing=()
+if [ -n "${VEXA_SIGN_CERT:-}" ] || [ -n "${VEXA_SIGN_KEY:-}" ]; then
+  bash "$VEXA_ROOT/scripts/sign.sh" "$stage/vexa.exe" "$stage/Bladeenc.exe" "$stage/MP3.DAT"
+  signing=(-DSIGN="$VEXA_ROOT/scripts/sign.sh")
+fi
 sed "s/@VERSION@/$version/g" "$VEXA_ROOT/dist/README.txt" | crlf >"$stage/README.txt"
 crlf "$VEXA_ROOT/CHANGELOG.md" >"$stage/CHANGELOG.txt"
 
@@ -67,7 +74,7 @@ done
 
 hash() { sha256sum "$1" | cut -d' ' -f1; }
 setup=$out/$name-setup.exe
-makensis -V2 -INPUTCHARSET UTF8 "${nsis_target[@]}" \
+makensis -V2 -INPUTCHARSET UTF8 "${nsis_target[@]}" "${signing[@]}" \
   -DVERSION="$version" -DVERSION4="$version4" -DSTAGE="$stage" -DOUTFILE="$setup" \
   -DICON="$VEXA_ROOT/src/app/vexa.ico" \
   -DHASH_BLADEENC="$(hash "$stage/Bladeenc.exe")" -DHASH_MP3DAT="$(hash "$stage/MP3.DAT")" \

@@ -28,8 +28,8 @@ PKGS=(
   # Fallback faces for names in any script under Wine (scripts/prefix-unicode-fonts.sh)
   fonts-wqy-microhei
   fonts-symbola
-  # The Windows setup program and the portable zip (scripts/dist.sh)
-  nsis zip
+  # The Windows setup program and the portable zip (scripts/dist.sh); Authenticode signing
+  nsis zip osslsigncode
   # The Windows trees compile through it, so another clone's build is quick (configure-win-tree.sh)
   ccache
 )

@@ -5,10 +5,13 @@
 
 #include "app/Main.h"
 #include "encoding/BatchDriver.h"
+#include "encoding/BatchPreflight.h"
+#include "encoding/CodecPlace.h"
 #include "encoding/FileChecks.h"
 #include "encoding/OutputCheckRun.h"
 #include "encoding/RecycleBin.h"
 #include "encoding/status.h"
+#include "forms/FileAccessWin32.h"
 #include "forms/SystemLibraries.h"
 
 using namespace forms;
@@ -56,6 +59,19 @@ std::vector<int> wavesToKeep(const forms::ListBox& sources) {
     return found.entries;
 }
 
+// Before the first job: the one message of a batch that cannot write where it must, or
+// empty. Nothing has been touched yet when it speaks.
+std::string batchProblem(TInstalize& w) {
+    encoding::PreflightBatch b;
+    b.high = w.High.Checked();
+    b.outputDir = w.Savedir.Caption();
+    b.sources = w.Compfiles.Items();
+    b.names = w.files2.Items();
+    b.encoder = WinDir + "Bladeenc.exe";
+    forms::SystemFileAccess access;
+    return encoding::preflightProblem(b, access);
+}
+
 } // namespace
 
 void TInstalize::EncodeClick(Component*) {
@@ -65,6 +81,11 @@ void TInstalize::EncodeClick(Component*) {
     if (!batch.Started()) return;
     if (files2.Count() == 0) {
         MessageDlg(kNothingToDo, MsgType::Information, mbOK);
+        return;
+    }
+    const std::string problem = batchProblem(*this);
+    if (!problem.empty()) {
+        MessageDlg(problem, MsgType::Error, mbOK);
         return;
     }
     try {
@@ -82,12 +103,14 @@ void TInstalize::EncodeClick(Component*) {
         plan.layer = encoding::highLayerChoice();
     } else {
         // The codec runs from a fresh copy that lives only as long as the batch.
-        if (!CopyFileA((WinDir + "MP3.DAT").c_str(), (WinDir + "Codec.EXE").c_str(), FALSE)) {
+        forms::SystemFileAccess access;
+        const encoding::CodecCopy codec = encoding::placeCodec(WinDir, forms::SystemUserFolders(), access);
+        if (!codec.ok) {
             MessageDlg(kNoCodec, MsgType::Error, mbOK);
             app().Terminate(1);  // the program ends with exit code 1, nothing else runs
             return;
         }
-        plan.exe = WinDir + "Codec.exe";
+        plan.exe = codec.run;
         plan.layer = encoding::lowLayerChoice(Layer1.Checked(), Layer2.Checked(), Layer3.Checked());
         if (ChannelMode == encoding::kJointStereo) plan.jointSwitch = encoding::jointBitsSwitch(Joint.Item(Joint.ItemIndex()));
         plan.bitrateText = Bits.Item(Bits.ItemIndex());
@@ -128,5 +151,5 @@ void TInstalize::EncodeClick(Component*) {
         }
     }
     Files.Update();
-    if (!plan.high) DeleteFileA((WinDir + "Codec.exe").c_str());
+    if (!plan.high) DeleteFileA(plan.exe.c_str());
 }

@@ -37,12 +37,15 @@ std::int32_t RunAndWait(const std::string& CommandLine, int ShowCommand, const s
     PROCESS_INFORMATION process;
     std::memset(&process, 0, sizeof process);
     const char* application = ApplicationName.empty() ? nullptr : ApplicationName.c_str();
+    // A hidden console is made with no window at all: a new console started hidden is shown
+    // anyway where a terminal program hosts consoles. A shown one gets a console of its own.
+    const DWORD consoleFlag = ShowCommand == SW_HIDE ? CREATE_NO_WINDOW : CREATE_NEW_CONSOLE;
     // A start can fail for a moment (the program held open by a scanner or by the copy that
     // is putting it in place): try twice more before the entry fails. What is missing or is
     // no program stays so.
     for (int attempt = 0;; ++attempt) {
         if (CreateProcessA(application, buffer.data(), nullptr, nullptr, FALSE,
-                           HIGH_PRIORITY_CLASS | CREATE_NEW_CONSOLE, nullptr, nullptr, &startup, &process))
+                           HIGH_PRIORITY_CLASS | consoleFlag, nullptr, nullptr, &startup, &process))
             break;
         const DWORD error = GetLastError();
         if (attempt == 2 || error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-// Runs `CommandLine` (at most kCommandLineLimit characters) with its console shown
-// (`ShowCommand` 1) or hidden (0), in the high priority class with a console of its
-// own, the caller's environment and current directory, and waits with no time-out
+// Runs `CommandLine` (at most kCommandLineLimit characters) in the high priority class
+// with a console of its own, shown (`ShowCommand` 1), or with a console that has no window
+// at all (0), the caller's environment and current directory, and waits with no time-out
 // (windows keep painting and answering other programs meanwhile: forms::WaitResponsive).
 // Returns the process's exit code, or -1 when it could not be started.
 //

@@ -2,9 +2,11 @@
 // FormCreate, and Button14Click behind "Save" and "S&ave Options".
 #include "app/Main.h"
 #include "forms/Dialogs.h"
+#include "forms/FileAccessWin32.h"
 #include "forms/TextFileWin32.h"
 #include "forms/WideText.h"
 #include "options/Options.h"
+#include "options/OptionsPlace.h"
 
 namespace {
 
@@ -51,11 +53,20 @@ private:
     TInstalize& w_;
 };
 
-std::string optionsPath() { return WinDir + options::kFileName; }
+// The options file of this start or save, its folder made; at start the settings of an
+// earlier file are carried into a new own file.
+std::string optionsPath(bool forStart) {
+    forms::SystemFileAccess access;
+    const options::OptionsPlace place =
+        options::chooseOptionsPlace(WinDir, forms::SystemUserFolders(), access, forStart);
+    if (!place.folder.empty()) access.makeFolder(place.folder);
+    if (!place.carryFrom.empty()) access.copyOver(place.carryFrom, place.file);
+    return place.file;
+}
 
 // Never writes over the old file in place: a failure part-way leaves it as it was.
-void writeOptions(const options::Options& o) {
-    forms::SafeTextFile file(optionsPath());
+void writeOptions(const std::string& path, const options::Options& o) {
+    forms::SafeTextFile file(path);
     for (const std::string& line : options::optionLines(o)) file.WriteLine(line);
     file.Commit();
 }
@@ -65,9 +76,10 @@ void writeOptions(const options::Options& o) {
 void TInstalize::LoadOptions() {
     // The file object closes the file on every path, so a failed read never keeps
     // it from being saved later in this run.
-    forms::TextFile file(optionsPath());
+    const std::string path = optionsPath(true);
+    forms::TextFile file(path);
     if (!file.Reset()) {
-        writeOptions(options::Options{});
+        writeOptions(path, options::Options{});
         Savedir.SetCaption("C:\\");
         return;
     }
@@ -78,6 +90,6 @@ void TInstalize::LoadOptions() {
 
 void TInstalize::Button14Click(Component*) {
     MainWindowOptions window(*this);
-    writeOptions(options::collectOptions(window));
+    writeOptions(optionsPath(false), options::collectOptions(window));
     forms::MessageDlg("Vexa options and destination directory saved", forms::MsgType::Information, forms::mbOK);
 }

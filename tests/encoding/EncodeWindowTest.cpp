@@ -440,20 +440,31 @@ TEST_F(EncodeTest, HighIntoTheSourceFolderKeepsTheEncodedFile) {
     expectAllDone();
 }
 
-TEST_F(EncodeTest, HighCopyFailureKeepsTheFileBesideTheSource) {
-    const std::string src = wave("Src", "Tune.wav");
-    w.High.SetChecked(true);
-    w.Delete.SetChecked(true);
-    w.Savedir.SetCaption(dir / "no such folder\\");
-    add(src, "Tune.wav");
-    w.Encode.Click();
-    EXPECT_EQ(fake::readFile(src + "Tune.mp3"), "encoded " + src + "Tune.wav\n");
-    EXPECT_TRUE(fake::exists(src + "Tune.wav"));
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, "These files could not be encoded:\n" + src + "Tune.wav");
-    EXPECT_EQ(messages[0].type, MsgType::Error);
-    EXPECT_EQ(w.files2.Items(), std::vector<std::string>{"Tune.wav"});
-    EXPECT_EQ(w.Compfiles.Items(), std::vector<std::string>{src + "Tune.wav"});
+// An output folder that cannot be written (here: none there) is named before any job, in
+// either quality: nothing runs, no wave is touched, the list stays.
+TEST_F(EncodeTest, AnOutputFolderThatCannotBeWrittenStopsTheBatchBeforeItsFirstJob) {
+    for (bool high : {true, false}) {
+        SCOPED_TRACE(high ? "High" : "Low");
+        messages.clear();
+        const std::string src = wave("Src", "Tune.wav");
+        if (high) w.High.SetChecked(true); else w.Low.SetChecked(true);
+        w.Delete.SetChecked(true);
+        const std::string out = dir / "no such folder\\";
+        w.Savedir.SetCaption(out);
+        add(src, "Tune.wav");
+        w.Encode.Click();
+        EXPECT_TRUE(runs().empty());
+        EXPECT_EQ(fake::readFile(src + "Tune.wav"), "wave Tune.wav");
+        EXPECT_FALSE(fake::exists(src + "Tune.mp3"));
+        EXPECT_FALSE(fake::exists(fake::winDir() + "Codec.EXE"));
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, "The output folder " + out + " cannot be written. Choose another folder.");
+        EXPECT_EQ(messages[0].type, MsgType::Error);
+        EXPECT_EQ(w.files2.Items(), std::vector<std::string>{"Tune.wav"});
+        EXPECT_EQ(w.Compfiles.Items(), std::vector<std::string>{src + "Tune.wav"});
+        w.files2.Clear();
+        w.Compfiles.Clear();
+    }
 }
 
 // An encoder that writes nothing, next to a stale output from an earlier run: that source
@@ -492,7 +503,9 @@ TEST_F(EncodeTest, FailedEntriesAreReportedAndKept) {
     }
 }
 
-TEST_F(EncodeTest, MissingEncoderRunsTheBatchToItsEnd) {
+// Without Bladeenc.exe a High batch says so before its first job; a codec that is no
+// program fails entry by entry. Either way every wave and entry stays.
+TEST_F(EncodeTest, AMissingEncoderKeepsEveryWaveAndEntry) {
     for (bool high : {true, false}) {
         SCOPED_TRACE(high ? "no Bladeenc.exe" : "MP3.DAT is no program");
         messages.clear();
@@ -510,7 +523,9 @@ TEST_F(EncodeTest, MissingEncoderRunsTheBatchToItsEnd) {
         EXPECT_TRUE(runs().empty());
         EXPECT_TRUE(fake::exists(src + "m1.wav"));
         EXPECT_TRUE(fake::exists(src + "m2.wav"));
-        EXPECT_EQ(texts(), std::vector<std::string>{"These files could not be encoded:\n" + src + "m1.wav\n" + src + "m2.wav"});
+        EXPECT_EQ(texts(), std::vector<std::string>{
+                               high ? "The encoder " + fake::winDir() + "Bladeenc.exe is missing. Please reinstall."
+                                    : "These files could not be encoded:\n" + src + "m1.wav\n" + src + "m2.wav"});
         EXPECT_EQ(w.files2.Count(), 2);
         EXPECT_FALSE(fake::exists(fake::winDir() + "Codec.EXE"));
         w.files2.Clear();

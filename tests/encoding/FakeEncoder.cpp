@@ -57,7 +57,7 @@ std::vector<Run> readLog(const std::string& logPath) {
     std::string line;
     while (std::getline(in, line)) {
         const std::vector<std::string> f = split(line, '\t');
-        if (f.size() != 13) throw std::runtime_error("bad log record: " + line);
+        if (f.size() != 14) throw std::runtime_error("bad log record: " + line);
         Run r;
         r.module = f[0];
         r.commandLine = f[1];
@@ -74,6 +74,7 @@ std::vector<Run> readLog(const std::string& logPath) {
             r.texts = split(f[11], '|');
             for (const std::string& w : split(f[12], ',')) r.widths.push_back(std::stoi(w));
         }
+        r.consoleWindow = f[13] == "1";
         runs.push_back(r);
     }
     return runs;

@@ -21,6 +21,7 @@ struct Run {
     bool dialogVisible = false;
     std::vector<std::string> texts;  // child windows' texts, in order
     std::vector<int> widths;         // and their widths
+    bool consoleWindow = false;      // its console had a window
 };
 
 // The built stand-in, next to the test executable.

@@ -183,6 +183,12 @@ bool Program::setOutputDir(const std::string& dir) {
     return true;
 }
 
+std::string Program::outputDir() const {
+    HWND group = findChild(main_, [](HWND h) { return text(h) == "Save Vexa in : "; });
+    HWND savedir = group ? findChild(group, [](HWND h) { return className(h) == "Static"; }) : nullptr;
+    return savedir ? text(savedir) : std::string("(no Savedir)");
+}
+
 bool Program::choose(const std::string& caption) {
     HWND radio = findChild(main_, [&](HWND h) { return className(h) == "Button" && text(h) == caption; });
     if (!radio) return false;

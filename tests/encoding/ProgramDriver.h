@@ -55,6 +55,7 @@ public:
     // These return false when the control is not found.
     bool addEntry(const std::string& folder, const std::string& name);  // files2 and Compfiles
     bool setOutputDir(const std::string& dir);                          // Savedir's caption
+    std::string outputDir() const;                                      // Savedir's caption
     bool choose(const std::string& caption);                            // clicks a radio button
     bool chooseBitrate(int index);
     bool pressEncode();                                                 // posted: the batch is modal

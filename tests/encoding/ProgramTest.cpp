@@ -153,3 +153,84 @@ TEST(Program, InstalledEncodesHighAndLow) {
         EXPECT_EQ(p.exitCode(), 0);
     }
 }
+
+// The installed program as a person meets it, run by tests/setup/standard_user.sh as an
+// unprivileged user: first with a Windows folder the person may write (as an administrator
+// would), then without rights to it, to Program Files or to C:\ itself. The script checks
+// where the files went and decodes the outputs.
+namespace {
+
+std::string environment(const char* name) {
+    char value[MAX_PATH];
+    const DWORD n = GetEnvironmentVariableA(name, value, MAX_PATH);
+    return n == 0 || n >= MAX_PATH ? std::string() : std::string(value, n);
+}
+
+// Starts the installed program and checks that it comes up with no message box.
+void expectQuietStart(Program& p) {
+    ASSERT_NE(p.main(), nullptr) << "the main window did not come up";
+    EXPECT_EQ(drive::answerMessageBox(p.pid(), 50, 1500).text, "") << "a message box at start";
+}
+
+} // namespace
+
+TEST(StandardUser, FirstBatchWithTheSettingsAsTheyCome) {
+    const std::string dir = realDir(), installed = environment("VEXA_INSTALLED_PROGRAM");
+    const std::string rights = environment("VEXA_WINDOWS_FOLDER");  // "writable" or "refused"
+    if (dir.empty() || installed.empty() || rights.empty()) GTEST_SKIP() << "run by standard_user.sh";
+    Program p(installed);
+    expectQuietStart(p);
+    EXPECT_EQ(p.outputDir(), "C:\\");
+    ASSERT_TRUE(p.addEntry(dir, "tone440.wav"));
+    ASSERT_TRUE(p.pressEncode());
+    const drive::MessageBoxSeen box = drive::answerMessageBox(p.pid());
+    if (rights == "writable") {
+        EXPECT_EQ(box.text, "All done !!");
+    } else {
+        // Said before any job: the wave and the entry stay.
+        EXPECT_EQ(box.title, "Error");
+        EXPECT_EQ(box.text, "The output folder C:\\ cannot be written. Choose another folder.");
+        EXPECT_EQ(drive::items(p.batchList()), std::vector<std::string>{"tone440.wav"});
+        EXPECT_TRUE(fake::exists(dir + "tone440.wav"));
+    }
+    Sleep(300);
+    EXPECT_TRUE(p.running());
+    PostMessageA(p.main(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(p.exitCode(), 0);
+}
+
+TEST(StandardUser, SavedSettingsComeBackAndBothQualitiesEncode) {
+    const std::string dir = realDir(), installed = environment("VEXA_INSTALLED_PROGRAM");
+    if (dir.empty() || installed.empty() || environment("VEXA_WINDOWS_FOLDER").empty())
+        GTEST_SKIP() << "run by standard_user.sh";
+    const std::string out = dir + "out\\";
+    ASSERT_TRUE(CreateDirectoryA(out.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    {
+        Program p(installed);
+        expectQuietStart(p);
+        ASSERT_TRUE(p.setOutputDir(out));
+        ASSERT_TRUE(p.choose("Mono"));
+        ASSERT_TRUE(p.press("Save"));
+        const drive::MessageBoxSeen box = drive::answerMessageBox(p.pid());
+        EXPECT_EQ(box.title, "Information");
+        EXPECT_EQ(box.text, "Vexa options and destination directory saved");
+        PostMessageA(p.main(), WM_CLOSE, 0, 0);
+        EXPECT_EQ(p.exitCode(), 0);
+    }
+    Program p(installed);
+    expectQuietStart(p);
+    EXPECT_EQ(p.outputDir(), out);
+    EXPECT_EQ(drive::waitFor(std::string("1"), [&] {
+                  HWND mono = drive::findChild(p.main(), [](HWND h) { return drive::text(h) == "Mono"; });
+                  return std::string(mono && SendMessageW(mono, BM_GETCHECK, 0, 0) == BST_CHECKED ? "1" : "0");
+              }),
+              "1");
+    ASSERT_TRUE(p.choose("Layer III"));
+    encodeBothTones(p, dir, out + "low\\");
+    ASSERT_TRUE(p.choose("High (slow)"));
+    encodeBothTones(p, dir, out + "high\\");
+    Sleep(300);
+    EXPECT_TRUE(p.running());
+    PostMessageA(p.main(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(p.exitCode(), 0);
+}

@@ -54,6 +54,8 @@ TEST(RunAndWait, HandsOverTheCommandLineAndReturnsTheExitCode) {
         EXPECT_EQ(runs[i].commandLine, lines[i]);
         EXPECT_EQ(runs[i].flags, static_cast<unsigned long>(STARTF_USESHOWWINDOW));
         EXPECT_EQ(runs[i].show, static_cast<unsigned>(cases[i].show));
+        // Hidden means no console window at all, not a new console asked to hide.
+        EXPECT_EQ(runs[i].consoleWindow, cases[i].show == 1);
         // (The priority class is recorded too, but Wine 8 reports every process as normal.)
         EXPECT_EQ(runs[i].cwd + "\\", dir.path());  // the caller's directory
     }

@@ -8,7 +8,8 @@
  * with what it shows while the encoder runs: found (1/0), its outer rectangle
  * (left,top,width,height), its client size (width,height), whether its owner is
  * enabled (-1: no owner), whether it is visible, the texts of its child windows
- * in order joined by "|", and their widths joined by ",".
+ * in order joined by "|", and their widths joined by ","; last, whether its console has a
+ * window (1/0).
  * VEXA_FAKE_SHOT: a .bmp path; the status dialog as the screen shows it is saved there.
  * VEXA_FAKE_SKIP: write nothing when the source contains this text ("*": never write).
  * VEXA_FAKE_FROM: a folder; the output is a copy of the file of the output's name there,
@@ -159,7 +160,7 @@ int main(void) {
             fprintf(f, "%s\t%s\t%lu\t%u\t%lu\t%s", module, line, (unsigned long)si.dwFlags,
                     (unsigned)si.wShowWindow, (unsigned long)GetPriorityClass(GetCurrentProcess()), cwd);
             describeDialog(f);
-            fprintf(f, "\n");
+            fprintf(f, "\t%d\n", GetConsoleWindow() ? 1 : 0);
             fclose(f);
         }
     }

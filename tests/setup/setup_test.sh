@@ -2,13 +2,17 @@
 # The setup program and the portable zip as a Windows user meets them.
 # 1. scripts/dist.sh makes both (so every test run builds them); the zip holds the files, the
 #    read-me and the licences of every library.
+   With a throwaway certificate it makes, the signed build: the setup program, vexa.exe and
+#    both encoders carry a signature that osslsigncode verifies (the uninstaller once installed).
 # 2. In a fresh 32-bit Wine prefix of its own, with Wine's menu builder off, a person's own
-#    Bladeenc.exe waits in C:\windows. The setup runs silently (/S): every file is where it
+#    Bladeenc.exe waits in C:\windows. A setup that finds the person's own MP3.DAT in use
+#    stops and changes nothing. Then the setup runs silently (/S): every file is where it
 #    belongs, byte for byte, the person's own is kept aside, and the shortcut and the uninstall
 #    entry (wine reg query) are there.
 # 3. The program, started from its installed path, encodes two tones in High and in Low
 #    (encoding_program_tests); the outputs are decoded on the Linux side.
-# 4. A second silent install over the first (as an earlier version left it) replaces it in place.
+# 4. A second silent install over the first (as an earlier version left it) replaces it in place;
+#    a third into another folder, uninstalled, still puts the person's own file back.
 # 5. The silent uninstall: drive C: holds what it held before the install, plus KORVEX.INI and
 #    the outputs; the person's own Bladeenc.exe is back byte for byte; the entry is gone.
 # Steps 2 to 5 need 32-bit code: elsewhere the test says they were not run for the 32-bit
@@ -72,16 +76,27 @@ for row in "libmp3lame lame" "libtwolame twolame" "libtag taglib" "libsoxr libso
     "$(grep -qil 'General Public License' "$stage/licenses/$2"/*.txt && [ -s "$stage/licenses/$2/debian-copyright.txt" ] && echo yes || echo no)"
 done
 
+dist_arch=i686
 if [ "${VEXA_ARCH:-}" != i686 ]; then
   echo "not run: the 32-bit setup program, installed and uninstalled ($(vexa_tested_build));"
   echo "run instead with the 64-bit stand-in setup program, made from the x86_64 build"
-  if ! VEXA_DIST_ARCH=x86_64 bash "$VEXA_ROOT/scripts/dist.sh" >"$work/dist.out" 2>"$work/dist.log"; then
-    tail -30 "$work/dist.log"; echo "FAIL - VEXA_DIST_ARCH=x86_64 scripts/dist.sh"; exit 1
-  fi
-  setup=$(sed -n 1p "$work/dist.out")
-  unzip -q "$(sed -n 2p "$work/dist.out")" -d "$work/zip-x86_64"
-  stage=$work/zip-x86_64/VexaEncoder-$version
+  dist_arch=x86_64
 fi
+# The signed build of the tested architecture, which the rest installs.
+openssl req -x509 -newkey rsa:2048 -nodes -keyout "$work/sign.key" -out "$work/sign.pem" -days 2 \
+  -subj "/CN=Vexa Encoder throwaway test signer" -addext "extendedKeyUsage=codeSigning" 2>/dev/null
+if ! VEXA_SIGN_CERT=$work/sign.pem VEXA_SIGN_KEY=$work/sign.key VEXA_DIST_ARCH=$dist_arch \
+    bash "$VEXA_ROOT/scripts/dist.sh" >"$work/dist.out" 2>"$work/dist.log"; then
+  tail -30 "$work/dist.log"; echo "FAIL - signed scripts/dist.sh ($dist_arch)"; exit 1
+fi
+setup=$(sed -n 1p "$work/dist.out")
+unzip -q "$(sed -n 2p "$work/dist.out")" -d "$work/zip-signed"
+stage=$work/zip-signed/VexaEncoder-$version
+signed() { osslsigncode verify -CAfile "$work/sign.pem" -in "$1" >/dev/null 2>&1 && echo yes || echo no; }
+for f in "$setup" "$stage/vexa.exe" "$stage/Bladeenc.exe" "$stage/MP3.DAT"; do
+  check "signed: $(basename "$f")" yes "$(signed "$f")"
+done
+check "an unsigned file fails the same verification" no "$(signed "$VEXA_SHIP_BUILD/src/vexa.exe")"
 
 # 2. A fresh prefix of its own (of the tested architecture, as env.sh chose it).
 export WINEPREFIX=$work/prefix
@@ -143,10 +158,28 @@ installed_right() { # round
   check "$r: nothing in the desktop's menus" "$menus_before" "$(menus)"
 }
 
+# A setup that cannot keep the person's own MP3.DAT aside (another program has it open) stops
+# before it changes anything, Bladeenc.exe included.
+own_dat=$work/own-MP3.DAT
+head -c 5000 /dev/urandom >"$own_dat"
+cp "$own_dat" "$c/windows/MP3.DAT"
+snapshot >"$work/before-abort"
+"$VEXA_WINE" "$build/tests/tools/vexa-auto.exe" hold 'C:\windows\MP3.DAT' 'C:\release-hold' </dev/null >"$work/hold.out" 2>&1 &
+holder=$!
+for i in $(seq 1 200); do grep -q held "$work/hold.out" 2>/dev/null && break; sleep 0.05; done
+wine "$setup" /S && rc=0 || rc=$?
+touch "$c/release-hold"; wait "$holder" || true; rm -f "$c/release-hold"
+wineserver -w
+check "setup with the person's MP3.DAT in use: it stops" yes "$([ "$rc" -ne 0 ] && echo yes || echo no)"
+check "the stopped setup changed nothing on drive C:" "" "$(LC_ALL=C comm -3 "$work/before-abort" <(snapshot) | cut -c43-)"
+check "the stopped setup left no uninstall entry" 1 "$("$VEXA_WINE" reg query "$key" </dev/null >/dev/null 2>&1; echo $?)"
+rm -f "$c/windows/MP3.DAT"
+
 wine "$setup" /S && rc=0 || rc=$?
 check "silent install: exit code" 0 $rc
 wineserver -w
 installed_right "install"
+check "installed uninstaller signed" yes "$(signed "$pf/uninstall.exe")"
 
 # 3. The program from its installed path, High and Low.
 if ! VEXA_INSTALLED_PROGRAM='C:\Program Files\Vexa Encoder\vexa.exe' VEXA_REAL_DIR='C:\waves' \
@@ -187,6 +220,17 @@ check "second install: exit code" 0 $rc
 wineserver -w
 installed_right "second install"
 same "second install: KORVEX.INI untouched" "$ini" "$c/windows/KORVEX.INI"
+
+# A third install into another folder, then its uninstall: the person's Bladeenc.exe, kept in
+# the first install's folder, goes back from there.
+wine "$setup" /S '/D=C:\VexaElsewhere' && rc=0 || rc=$?
+check "install into another folder: exit code" 0 $rc
+wineserver -w
+check "the kept folder recorded" 'C:\Program Files\Vexa Encoder\kept' "$(reg_value KeptFolder)"
+wine 'C:\VexaElsewhere\uninstall.exe' /S && rc=0 || rc=$?
+wineserver -w
+same "uninstalled from the other folder: the person's own Bladeenc.exe is back" "$own" "$c/windows/Bladeenc.exe"
+check "the other folder removed" no "$([ -e "$c/VexaElsewhere" ] && echo yes || echo no)"
 
 # 5. The silent uninstall (it starts again from a copy of itself: wait for the prefix's processes).
 wine "C:\\Program Files\\Vexa Encoder\\uninstall.exe" /S && rc=0 || rc=$?

@@ -34,6 +34,8 @@
 //                            the item with L2, as Alt+L1 then L2 would (keys go to the
 //                            window's own queue, so no focus is needed): menu-keys f x
 //   sleep MS
+//   hold FILE RELEASE        keeps FILE open with no sharing (in use, as another program
+//                            would have it), says "held", until the file RELEASE exists
 //   version FILE             prints the version resource's numbers and texts of FILE
 //   icon FILE NAME           prints the images of the icon group NAME in FILE
 //   modules                  prints the libraries loaded in the top window's process,
@@ -448,6 +450,16 @@ bool run(const std::vector<std::string>& a) {
         }
         CloseHandle(p);
         return ok || fail("cannot list the process's libraries");
+    }
+    if (c == "hold") {
+        // Opened with no sharing at all, as a program that has the file in use would.
+        HANDLE f = CreateFileA(arg(1).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (f == INVALID_HANDLE_VALUE) return fail("cannot open " + arg(1));
+        std::printf("held\n");
+        std::fflush(stdout);
+        for (int i = 0; i < 120000 / 50 && GetFileAttributesA(arg(2).c_str()) == INVALID_FILE_ATTRIBUTES; ++i) Sleep(50);
+        CloseHandle(f);
+        return true;
     }
     if (c == "sleep") { Sleep(static_cast<DWORD>(num(1, 100))); return true; }
     if (c == "version") return printVersion(arg(1));
