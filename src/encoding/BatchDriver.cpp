@@ -5,9 +5,9 @@ namespace encoding {
 namespace {
 
 // High: the encoder leaves its result beside the source; move it to the output path.
-bool highJob(const BatchPlan& plan, BatchHost& host, const EntryPaths& p) {
+bool highJob(const BatchPlan& plan, BatchHost& host, const EntryPaths& p, std::string& notStarted) {
     const FileState before = host.snapshot(p.besideSource);
-    host.prepareEncodeJob(plan.exe, p.source, p.outputPath, plan.bitrateText, host.channelMode(), "",
+    notStarted = host.prepareEncodeJob(plan.exe, p.source, p.outputPath, plan.bitrateText, host.channelMode(), "",
                           plan.layer.text);
     const FileState beside = host.snapshot(p.besideSource);
     // A file the job did not write is left alone: moving a stale one would
@@ -19,9 +19,9 @@ bool highJob(const BatchPlan& plan, BatchHost& host, const EntryPaths& p) {
     return true;
 }
 
-bool lowJob(const BatchPlan& plan, BatchHost& host, const EntryPaths& p) {
+bool lowJob(const BatchPlan& plan, BatchHost& host, const EntryPaths& p, std::string& notStarted) {
     const FileState before = host.snapshot(p.outputPath);
-    host.prepareEncodeJob(plan.exe, p.source, p.outputPath, plan.bitrateText, host.channelMode(),
+    notStarted = host.prepareEncodeJob(plan.exe, p.source, p.outputPath, plan.bitrateText, host.channelMode(),
                           plan.jointSwitch, plan.layer.text);
     return writtenSince(before, host.snapshot(p.outputPath));
 }
@@ -49,7 +49,8 @@ bool touches(BatchHost& host, const Waiting& w, const EntryPaths& next) {
 
 } // namespace
 
-std::vector<bool> runBatch(const BatchPlan& plan, BatchHost& host, std::vector<KeptWave>* refused) {
+std::vector<bool> runBatch(const BatchPlan& plan, BatchHost& host, std::vector<KeptWave>* refused,
+                           std::vector<std::string>* notStarted) {
     std::vector<bool> encoded;
     std::unique_ptr<Waiting> waiting;
     // The wave goes only when what was written can stand in for it.
@@ -73,8 +74,10 @@ std::vector<bool> runBatch(const BatchPlan& plan, BatchHost& host, std::vector<K
             waveBefore = host.snapshot(p.source);
             ahead = host.readWaveAhead(p.source, plan.layer.text, host.channelMode(), plan.high);
         }
-        const bool ok = plan.high ? highJob(plan, host, p) : lowJob(plan, host, p);
+        std::string why;
+        const bool ok = plan.high ? highJob(plan, host, p, why) : lowJob(plan, host, p, why);
         encoded.push_back(ok);
+        if (notStarted) notStarted->push_back(ok ? std::string() : why);
         settle();
         const FileState wave = ok && plan.deleteWaves ? host.snapshot(p.source) : FileState{};
         // A source whose name already ends like its output can be the output itself.
