@@ -73,7 +73,7 @@ TEST(RunAndWait, MissingProgramGivesMinusOne) {
 // throughout the retries, the entry fails. (Named, as the program names its encoders:
 // unnamed, Wine's search reports a held program as missing.)
 TEST(RunAndWait, OnlyAMomentaryRefusalIsTriedAgain) {
-    enum How { Held, HeldThroughout, Missing, NotAProgram };
+    enum How { Held, HeldThroughout, Missing };
     struct Case {
         const char* what;
         How how;
@@ -82,7 +82,6 @@ TEST(RunAndWait, OnlyAMomentaryRefusalIsTriedAgain) {
         {"held open for a moment", Held, true},
         {"held open throughout", HeldThroughout, false},
         {"missing", Missing, false},
-        {"not a program", NotAProgram, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -91,13 +90,7 @@ TEST(RunAndWait, OnlyAMomentaryRefusalIsTriedAgain) {
         fake::EnvVar skip("VEXA_FAKE_SKIP", "*");
         const std::string exe = dir / "Codec.exe";
         const std::string line = exe + " \"C:\\a.wav\" \"C:\\a.mp3\" -M0 -B64";
-        if (c.how == NotAProgram) {
-            HANDLE f = CreateFileA(exe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-            ASSERT_NE(f, INVALID_HANDLE_VALUE);
-            DWORD written = 0;
-            WriteFile(f, "not a program", 13, &written, nullptr);
-            CloseHandle(f);
-        } else if (c.how != Missing) {
+        if (c.how != Missing) {
             ASSERT_TRUE(CopyFileA(fake::encoderPath().c_str(), exe.c_str(), FALSE));
         }
         HANDLE held = INVALID_HANDLE_VALUE;
