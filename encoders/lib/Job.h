@@ -38,8 +38,23 @@ class HelperRank {
   virtual ~HelperRank() = default;
   virtual void lower() = 0;  // on each helper thread as it starts
   virtual void lift() = 0;   // on the main worker: every helper, now and later
+  // A helper is at a step where it shares a stretch with the main worker: it has just taken
+  // one, or is about to hand its coding of one on. Nothing here; a test holds a helper at a
+  // step, as a preemption would.
+  enum class Step { Taken, Settling };
+  virtual void at(Step) {}
 };
 std::unique_ptr<HelperRank> makeHelperRank();  // the platform's
+
+// Wakes helpers that found nothing to code. ring() never waits, not even on a lock a starved
+// helper holds (the main worker rings it); each ring lets one wait() return, now or later.
+class Doorbell {
+ public:
+  virtual ~Doorbell() = default;
+  virtual void ring(int times = 1) = 0;
+  virtual void wait() = 0;
+};
+std::unique_ptr<Doorbell> makeDoorbell();  // the platform's
 
 // Written under a temporary name beside the target and renamed into place by commit();
 // destroyed before commit, it removes the temporary file and leaves the target alone.

@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <cstdlib>
 #include <deque>
 #include <exception>
 #include <functional>
-#include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -35,20 +33,37 @@ size_t readFull(SampleStream& src, float* dst, size_t n) {
 }
 
 // A stretch may be coded by two workers at once (a helper, and the main worker once it has
-// nothing else left): the first to finish gives its bytes, the other stops.
+// nothing else left): the first to finish gives its bytes, the other stops. Its codings share
+// it through atomics alone (see StretchPool).
 struct Stretch {
   uint64_t firstFrame = 0;   // the encoder's first frame in the whole stream
   size_t warmup = 0;         // frames at the start of pcm coded only to prime the encoder
-  std::vector<float> pcm;    // interleaved; read-only once handed on
+  std::vector<float> pcm;    // interleaved; read-only once handed on, freed by the last coding
   size_t samples = 0;        // sample frames in pcm up to the stretch's end
   size_t lookAhead = 0;      // sample frames after that, fed only as far as needed
   bool last = false;         // the encoder is finished after it
-  // Shared by its codings (under the pool's lock, `done` and `progress` also read without):
-  std::vector<uint8_t> bytes;            // the coded stretch, once done
-  std::atomic<bool> done{false};
-  std::atomic<uint64_t> progress{0};     // kept samples the furthest coding has coded
-  int coders = 0;                        // codings running
+  uint64_t seq = 0;          // its place in the order handed on
+  std::atomic<bool> begun{false};                       // taken by a worker
+  std::atomic<int> coders{0};                           // codings that may read pcm
+  std::atomic<bool> pcmFreed{false};
+  std::atomic<std::vector<uint8_t>*> result{nullptr};  // the first finished coding's bytes
+  std::atomic<uint64_t> progress{0};                    // kept samples the furthest coding has coded
+  ~Stretch() { delete result.load(); }
+  bool done() const { return result.load(std::memory_order_acquire) != nullptr; }
 };
+
+// A coding may read a stretch's samples from enter() (when true) to leave(); the last to
+// leave a finished stretch frees them.
+void leave(Stretch& s) {
+  if (s.coders.fetch_sub(1, std::memory_order_acq_rel) == 1 && s.done() && !s.pcmFreed.exchange(true))
+    std::vector<float>().swap(s.pcm);
+}
+bool enter(Stretch& s) {
+  s.coders.fetch_add(1, std::memory_order_acq_rel);
+  if (!s.done()) return true;
+  leave(s);
+  return false;
+}
 
 struct Coding {
   const StretchEncoderFactory& make;
@@ -63,7 +78,7 @@ struct Attempt {
   Stretch& s;
   const std::atomic<bool>& abort;
   const std::function<void()>& tick;  // after each chunk (the main worker passes progress on)
-  bool stopped() const { return abort || s.done; }
+  bool stopped() const { return abort || s.done(); }
   void counted(uint64_t kept) {
     uint64_t was = s.progress;
     while (was < kept && !s.progress.compare_exchange_weak(was, kept)) {
@@ -149,9 +164,19 @@ bool codeStretch(Attempt& a, const Coding& c, std::vector<uint8_t>& bytes) {
 // main worker: it reads, writes, and codes too, at the priority a one-pass encode has.
 // Helpers take only stretches no one has begun; the main worker takes those first, then
 // the earliest unfinished one, so the encode never waits on a helper that does not run.
+// Nor does it wait on one that was preempted in the middle of taking or handing on a
+// stretch: the helpers run at idle priority, and a lock one of them held would keep the main
+// worker waiting until the system boosts the starved thread. So the main worker takes no lock
+// a helper takes while the encode runs: a stretch is handed to the helpers through a ring of
+// atomic pointers, taken with an exchange, and its bytes are handed back with a single
+// compare-and-swap. Every stretch lives until the pool ends (its samples and bytes do not),
+// so that a helper looking at a stale place of the ring reads a stretch that still exists.
 class StretchPool {
  public:
-  StretchPool(const Coding& coding, int helpers, HelperRank& rank) : coding_(coding), rank_(rank) {
+  StretchPool(const Coding& coding, int helpers, size_t maxInFlight, HelperRank& rank)
+      : coding_(coding), rank_(rank), places_(2 * maxInFlight), ring_(new std::atomic<Stretch*>[places_]),
+        doorbell_(makeDoorbell()) {
+    for (size_t i = 0; i < places_; ++i) ring_[i].store(nullptr);
     try {
       for (int i = 0; i < helpers; ++i) threads_.emplace_back([this] {
         rank_.lower();
@@ -166,57 +191,57 @@ class StretchPool {
   StretchPool(const StretchPool&) = delete;
   StretchPool& operator=(const StretchPool&) = delete;
 
+  // At most maxInFlight stretches are in flight (handed on and not yet written): a place of
+  // the ring is reused only for a stretch handed on after the one before it there was written.
   void submit(std::shared_ptr<Stretch> s) {
-    {
-      std::lock_guard<std::mutex> lk(m_);
-      order_.push_back(s);
-      todo_.push_back(std::move(s));
-    }
-    work_.notify_one();
+    const uint64_t seq = published_.load(std::memory_order_relaxed);
+    s->seq = seq;
+    order_.push_back(s.get());
+    ring_[seq % places_].store(s.get(), std::memory_order_release);
+    published_.store(seq + 1, std::memory_order_release);
+    all_.push_back(std::move(s));
+    doorbell_->ring();
   }
 
-  size_t inFlight() {
-    std::lock_guard<std::mutex> lk(m_);
-    return order_.size();
-  }
+  size_t inFlight() const { return order_.size(); }
 
   // Writes the finished stretches at the head of the order; rethrows a helper's failure.
   void writeFinished(const ByteSink& write) {
-    std::unique_lock<std::mutex> lk(m_);
     for (;;) {
-      if (error_) std::rethrow_exception(error_);
-      if (order_.empty() || !order_.front()->done) return;
-      std::shared_ptr<Stretch> s = std::move(order_.front());
+      throwIfFailed();
+      if (order_.empty()) return;
+      Stretch& s = *order_.front();
+      std::vector<uint8_t>* bytes = s.result.load(std::memory_order_acquire);
+      if (!bytes) return;
+      write(bytes->data(), bytes->size());
+      written_ += keptOf(s, coding_);
+      std::vector<uint8_t>().swap(*bytes);
       order_.pop_front();
-      written_ += keptOf(*s, coding_);
-      lk.unlock();
-      write(s->bytes.data(), s->bytes.size());
-      std::vector<uint8_t>().swap(s->bytes);
-      lk.lock();
+      oldest_.store(s.seq + 1, std::memory_order_release);
     }
   }
 
   // The main worker codes one stretch: one no one has begun, else the earliest unfinished.
   // False when every stretch in flight is finished.
   bool codeOne(const std::function<void()>& tick) {
-    std::shared_ptr<Stretch> s;
-    {
-      std::lock_guard<std::mutex> lk(m_);
-      if (error_) std::rethrow_exception(error_);
-      if (!todo_.empty()) {
-        s = std::move(todo_.front());
-        todo_.pop_front();
-      } else {
-        for (const auto& o : order_) {
-          if (!o->done) {
-            s = o;
-            break;
-          }
+    throwIfFailed();
+    Stretch* s = nullptr;
+    for (Stretch* o : order_) {
+      if (take(*o)) {
+        s = o;
+        break;
+      }
+    }
+    if (!s) {
+      for (Stretch* o : order_) {
+        if (!o->done()) {
+          s = o;
+          break;
         }
       }
-      if (!s) return false;
-      ++s->coders;
     }
+    if (!s) return false;
+    if (!enter(*s)) return true;  // finished meanwhile
     Attempt a{*s, abort_, tick};
     std::vector<uint8_t> bytes;
     const bool finished = codeStretch(a, coding_, bytes);
@@ -225,79 +250,104 @@ class StretchPool {
   }
 
   // Samples coded: the written stretches', and the furthest coding's of each in flight.
-  uint64_t coded() {
-    std::lock_guard<std::mutex> lk(m_);
+  uint64_t coded() const {
     uint64_t n = written_;
-    for (const auto& s : order_) n += s->progress;
+    for (const Stretch* s : order_) n += s->progress;
     return n;
   }
-  uint64_t written() {
-    std::lock_guard<std::mutex> lk(m_);
-    return written_;
+  uint64_t written() const { return written_; }
+
+  // Lets the helpers go once the stream is written; rethrows a failure one of them met.
+  void finish() {
+    stopAll();
+    throwIfFailed();
   }
 
  private:
+  static bool take(Stretch& s) { return !s.begun.load(std::memory_order_relaxed) && !s.begun.exchange(true); }
+
+  // The earliest stretch in flight that no one has begun, if any.
+  Stretch* takeUnbegun() {
+    const uint64_t end = published_.load(std::memory_order_acquire);
+    for (uint64_t i = oldest_.load(std::memory_order_acquire); i < end; ++i) {
+      Stretch* s = ring_[i % places_].load(std::memory_order_acquire);
+      if (s && s->seq == i && take(*s)) return s;  // else written, and its place reused
+    }
+    return nullptr;
+  }
+
   void work() {
     static const std::function<void()> noTick;
     for (;;) {
-      std::shared_ptr<Stretch> s;
-      {
-        std::unique_lock<std::mutex> lk(m_);
-        work_.wait(lk, [this] { return stop_ || !todo_.empty(); });
-        if (stop_) return;
-        s = std::move(todo_.front());
-        todo_.pop_front();
-        ++s->coders;
+      if (stop_) return;
+      Stretch* s = takeUnbegun();
+      if (!s) {
+        doorbell_->wait();
+        continue;
       }
+      rank_.at(HelperRank::Step::Taken);
+      if (!enter(*s)) continue;
       try {
         Attempt a{*s, abort_, noTick};
         std::vector<uint8_t> bytes;
         const bool finished = codeStretch(a, coding_, bytes);
+        if (finished) rank_.at(HelperRank::Step::Settling);
         settle(*s, bytes, finished);
       } catch (...) {
-        std::lock_guard<std::mutex> lk(m_);
-        if (!error_) error_ = std::current_exception();
-        abort_ = true;
-        --s->coders;
+        fail(std::current_exception());
+        leave(*s);
       }
     }
   }
 
-  // One coding has ended: the first finished gives the stretch its bytes; the samples go once
-  // no coding reads them.
+  // One coding has ended: the first finished gives the stretch its bytes, in one step.
   void settle(Stretch& s, std::vector<uint8_t>& bytes, bool finished) {
-    std::vector<float> freed;
-    std::lock_guard<std::mutex> lk(m_);
-    --s.coders;
-    if (finished && !s.done) {
-      s.bytes = std::move(bytes);
+    if (finished && !s.done()) {
+      auto mine = std::make_unique<std::vector<uint8_t>>(std::move(bytes));
       s.progress = keptOf(s, coding_);
-      s.done = true;
+      std::vector<uint8_t>* none = nullptr;
+      if (s.result.compare_exchange_strong(none, mine.get(), std::memory_order_acq_rel)) mine.release();
     }
-    if (s.done && s.coders == 0) freed.swap(s.pcm);
+    leave(s);
   }
 
+  // The first failure is kept; the codings stop once it can be seen.
+  void fail(std::exception_ptr e) {
+    if (errorTaken_.exchange(true)) return;
+    error_ = std::move(e);
+    failed_.store(true, std::memory_order_release);
+    abort_ = true;
+  }
+  void throwIfFailed() const {
+    if (failed_.load(std::memory_order_acquire)) std::rethrow_exception(error_);
+  }
+
+  // The helpers are lifted first: one starved in mid-stretch sees the end now.
   void stopAll() {
-    {
-      std::lock_guard<std::mutex> lk(m_);
-      stop_ = true;
-      abort_ = true;
-    }
-    work_.notify_all();
-    rank_.lift();  // a helper starved in mid-stretch sees the end now
+    if (threads_.empty()) return;
+    abort_ = true;
+    stop_ = true;
+    rank_.lift();
+    doorbell_->ring(static_cast<int>(threads_.size()));
     for (auto& t : threads_) t.join();
     threads_.clear();
   }
 
   const Coding& coding_;
   HelperRank& rank_;
-  std::mutex m_;
-  std::condition_variable work_;
-  std::deque<std::shared_ptr<Stretch>> order_;  // handed on and not yet written
-  std::deque<std::shared_ptr<Stretch>> todo_;   // not yet begun by any worker
-  std::exception_ptr error_;
-  bool stop_ = false;
+  const size_t places_;
+  std::unique_ptr<std::atomic<Stretch*>[]> ring_;  // stretch seq at place seq % places_
+  std::unique_ptr<Doorbell> doorbell_;
+  std::atomic<uint64_t> published_{0};          // stretches handed on
+  std::atomic<uint64_t> oldest_{0};             // the first not yet written
+  std::atomic<bool> stop_{false};
   std::atomic<bool> abort_{false};
+  std::atomic<bool> errorTaken_{false};
+  std::atomic<bool> failed_{false};             // error_ is set
+  std::exception_ptr error_;
+  // The main worker's alone:
+  std::deque<Stretch*> order_;                  // handed on and not yet written
+  std::vector<std::shared_ptr<Stretch>> all_;   // every stretch handed on, kept until the end
   uint64_t written_ = 0;                        // kept samples of the written stretches
   std::vector<std::thread> threads_;
 };
@@ -403,7 +453,7 @@ std::vector<uint8_t> encodeInStretches(SampleStream& src, const StretchEncoderFa
   const size_t maxInFlight = 2 * static_cast<size_t>(plan.workers);
   std::unique_ptr<HelperRank> platformRank;
   if (!plan.helperRank) platformRank = makeHelperRank();
-  StretchPool pool(coding, plan.workers - 1, plan.helperRank ? *plan.helperRank : *platformRank);
+  StretchPool pool(coding, plan.workers - 1, maxInFlight, plan.helperRank ? *plan.helperRank : *platformRank);
   // With look-ahead a stretch waits for the start of the next before it is handed on.
   std::shared_ptr<Stretch> waiting;
   // Hands a stretch on; true once the stream's last one is handed on.
@@ -447,6 +497,7 @@ std::vector<uint8_t> encodeInStretches(SampleStream& src, const StretchEncoderFa
     }
     if (!pool.codeOne(tick) && allRead && pool.inFlight() == 0) break;
   }
+  pool.finish();
   const uint64_t samples = pool.written();
   rep.end(samples);
   return header ? header->finish(samples) : std::vector<uint8_t>{};

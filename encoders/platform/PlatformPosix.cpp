@@ -3,7 +3,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 
 #include "Job.h"
 
@@ -30,6 +32,27 @@ std::unique_ptr<HelperRank> makeHelperRank() {
     void lift() override {}
   };
   return std::make_unique<Same>();
+}
+
+std::unique_ptr<Doorbell> makeDoorbell() {
+  struct Counted : Doorbell {
+    void ring(int times) override {
+      {
+        std::lock_guard<std::mutex> lk(m);
+        rings += times;
+      }
+      for (int i = 0; i < times; ++i) cv.notify_one();
+    }
+    void wait() override {
+      std::unique_lock<std::mutex> lk(m);
+      cv.wait(lk, [this] { return rings > 0; });
+      --rings;
+    }
+    std::mutex m;
+    std::condition_variable cv;
+    long rings = 0;
+  };
+  return std::make_unique<Counted>();
 }
 
 } // namespace vexa::enc

@@ -1,7 +1,9 @@
 // File operations for Windows: replacing rename and file identity.
 #include <windows.h>
 
+#include <atomic>
 #include <mutex>
+#include <stdexcept>
 #include <vector>
 
 #include "Job.h"
@@ -52,31 +54,52 @@ class WinHelperRank : public HelperRank {
   ~WinHelperRank() override {
     for (HANDLE h : helpers_) CloseHandle(h);
   }
+  // The lock is let go before the helper is lowered: lift() must not wait on a helper that
+  // is starved while holding it. One lowered after lift() went by lifts itself.
   void lower() override {
-    std::lock_guard<std::mutex> lk(m_);
-    if (lifted_) return;  // a helper that starts after the end stays where the main worker is
     HANDLE self = nullptr;
-    if (DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &self,
-                        THREAD_SET_INFORMATION | THREAD_QUERY_INFORMATION, FALSE, 0)) {
+    {
+      std::lock_guard<std::mutex> lk(m_);
+      if (lifted_) return;  // a helper that starts after the end stays where the main worker is
+      if (!DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &self,
+                           THREAD_SET_INFORMATION | THREAD_QUERY_INFORMATION, FALSE, 0))
+        return;
       helpers_.push_back(self);
-      SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_IDLE);
     }
+    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_IDLE);
+    if (lifted_) SetThreadPriority(GetCurrentThread(), liftedTo_);
   }
   void lift() override {
-    std::lock_guard<std::mutex> lk(m_);
+    liftedTo_ = GetThreadPriority(GetCurrentThread());
     lifted_ = true;
-    const int mainPriority = GetThreadPriority(GetCurrentThread());
-    for (HANDLE h : helpers_) SetThreadPriority(h, mainPriority);
+    std::lock_guard<std::mutex> lk(m_);
+    for (HANDLE h : helpers_) SetThreadPriority(h, liftedTo_);
   }
 
  private:
-  std::mutex m_;
+  std::mutex m_;  // held by helpers only before they are lowered
   std::vector<HANDLE> helpers_;
-  bool lifted_ = false;
+  std::atomic<int> liftedTo_{THREAD_PRIORITY_NORMAL};
+  std::atomic<bool> lifted_{false};
+};
+
+// A semaphore: releasing it is one call that never waits.
+class WinDoorbell : public Doorbell {
+ public:
+  WinDoorbell() : h_(CreateSemaphoreW(nullptr, 0, 0x7fffffff, nullptr)) {
+    if (!h_) throw std::runtime_error("no semaphore: " + lastErrorText());
+  }
+  ~WinDoorbell() override { CloseHandle(h_); }
+  void ring(int times) override { ReleaseSemaphore(h_, times, nullptr); }
+  void wait() override { WaitForSingleObject(h_, INFINITE); }
+
+ private:
+  HANDLE h_;
 };
 
 } // namespace
 
 std::unique_ptr<HelperRank> makeHelperRank() { return std::make_unique<WinHelperRank>(); }
+std::unique_ptr<Doorbell> makeDoorbell() { return std::make_unique<WinDoorbell>(); }
 
 } // namespace vexa::enc

@@ -7,9 +7,9 @@ namespace encoding {
 namespace {
 
 // High: the encoder leaves its result beside the source; move it to the output path.
-bool highJob(const BatchPlan& plan, BatchHost& host, const EntryPaths& p) {
+bool highJob(const BatchPlan& plan, BatchHost& host, const EntryPaths& p, std::string& notStarted) {
     const FileState before = host.snapshot(p.besideSource);
-    host.prepareEncodeJob(plan.exe, p.source, p.outputPath, plan.bitrateText, host.channelMode(), "",
+    notStarted = host.prepareEncodeJob(plan.exe, p.source, p.outputPath, plan.bitrateText, host.channelMode(), "",
                           plan.layer.text);
     const FileState beside = host.snapshot(p.besideSource);
     // A file the job did not write is left alone: moving a stale one would
@@ -21,9 +21,9 @@ bool highJob(const BatchPlan& plan, BatchHost& host, const EntryPaths& p) {
     return true;
 }
 
-bool lowJob(const BatchPlan& plan, BatchHost& host, const EntryPaths& p) {
+bool lowJob(const BatchPlan& plan, BatchHost& host, const EntryPaths& p, std::string& notStarted) {
     const FileState before = host.snapshot(p.outputPath);
-    host.prepareEncodeJob(plan.exe, p.source, p.outputPath, plan.bitrateText, host.channelMode(),
+    notStarted = host.prepareEncodeJob(plan.exe, p.source, p.outputPath, plan.bitrateText, host.channelMode(),
                           plan.jointSwitch, plan.layer.text);
     return writtenSince(before, host.snapshot(p.outputPath));
 }
@@ -56,7 +56,8 @@ bool keptByChoice(const BatchPlan& plan, int entry) {
 
 } // namespace
 
-std::vector<bool> runBatch(const BatchPlan& plan, BatchHost& host, std::vector<KeptWave>* kept) {
+std::vector<bool> runBatch(const BatchPlan& plan, BatchHost& host, std::vector<KeptWave>* kept,
+                           std::vector<std::string>* notStarted) {
     std::vector<bool> encoded;
     std::unique_ptr<Waiting> waiting;
     auto keep = [&](KeptWave k) {
@@ -91,8 +92,10 @@ std::vector<bool> runBatch(const BatchPlan& plan, BatchHost& host, std::vector<K
             waveBefore = host.snapshot(p.source);
             check = host.beginCheck(p.source, p.outputPath, plan.layer.text, host.channelMode(), plan.high);
         }
-        const bool ok = plan.high ? highJob(plan, host, p) : lowJob(plan, host, p);
+        std::string why;
+        const bool ok = plan.high ? highJob(plan, host, p, why) : lowJob(plan, host, p, why);
         encoded.push_back(ok);
+        if (notStarted) notStarted->push_back(ok ? std::string() : why);
         settle();
         if (ok && plan.deleteWaves && !deleting) keep({p.source, "", i, KeptWave::NoBin});
         if (!ok || !deleting) continue;

@@ -33,7 +33,8 @@ public:
     virtual std::string outputDir() = 0;        // the caption of Savedir
     virtual std::string channelMode() = 0;
     // One job: fills EncodeJob, shows the status dialog, runs the encoder to its end.
-    virtual void prepareEncodeJob(const std::string& Exe, const std::string& Source, const std::string& Output,
+    // Returns why the encoder could not be started, or nothing when it ran.
+    virtual std::string prepareEncodeJob(const std::string& Exe, const std::string& Source, const std::string& Output,
                                   const std::string& BitrateText, const std::string& ModeText,
                                   const std::string& JointSwitch, const std::string& LayerText) = 0;
     virtual FileState snapshot(const std::string& path) = 0;
@@ -75,8 +76,10 @@ struct BatchPlan {
 // output and its entry fails; both are added to `kept`, as are the waves of `keptWaves`
 // whose entries were encoded. The High move keeps the file beside the source when the
 // copy fails, and neither copies nor deletes when the file beside the source is the output
-// file itself.
-std::vector<bool> runBatch(const BatchPlan& plan, BatchHost& host, std::vector<KeptWave>* kept = nullptr);
+// file itself. `notStarted`, when given, gets one text per entry: why its encoder could not
+// be started, or nothing.
+std::vector<bool> runBatch(const BatchPlan& plan, BatchHost& host, std::vector<KeptWave>* kept = nullptr,
+                           std::vector<std::string>* notStarted = nullptr);
 
 // The entries that stay in the batch list: the failed ones, in order.
 std::vector<int> failedEntries(const std::vector<bool>& encoded);

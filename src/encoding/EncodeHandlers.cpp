@@ -30,10 +30,10 @@ public:
     std::string fullPath(int i) override { return w_.Compfiles.Item(i); }
     std::string outputDir() override { return w_.Savedir.Caption(); }
     std::string channelMode() override { return ChannelMode; }
-    void prepareEncodeJob(const std::string& Exe, const std::string& Source, const std::string& Output,
-                          const std::string& BitrateText, const std::string& ModeText,
-                          const std::string& JointSwitch, const std::string& LayerText) override {
-        PrepareEncodeJob(Exe, Source, Output, BitrateText, ModeText, JointSwitch, LayerText);
+    std::string prepareEncodeJob(const std::string& Exe, const std::string& Source, const std::string& Output,
+                                 const std::string& BitrateText, const std::string& ModeText,
+                                 const std::string& JointSwitch, const std::string& LayerText) override {
+        return PrepareEncodeJob(Exe, Source, Output, BitrateText, ModeText, JointSwitch, LayerText);
     }
     encoding::FileState snapshot(const std::string& path) override { return encoding::snapshot(path); }
     bool copyOver(const std::string& from, const std::string& to) override { return encoding::copyOver(from, to); }
@@ -123,7 +123,8 @@ void TInstalize::EncodeClick(Component*) {
 
     MainWindowHost host(*this);
     std::vector<encoding::KeptWave> kept;
-    const std::vector<bool> encoded = encoding::runBatch(plan, host, &kept);
+    std::vector<std::string> notStarted;
+    const std::vector<bool> encoded = encoding::runBatch(plan, host, &kept, &notStarted);
 
     // Finish: a batch with failures says which sources could not be encoded and keeps them listed.
     const std::vector<int> failed = encoding::failedEntries(encoded);
@@ -136,7 +137,7 @@ void TInstalize::EncodeClick(Component*) {
         std::vector<std::string> sources;
         for (int i : failed)
             if (std::none_of(kept.begin(), kept.end(), [i](const encoding::KeptWave& k) { return k.entry == i; }))
-                sources.push_back(Compfiles.Item(i));
+                sources.push_back(encoding::failedSourceLine(Compfiles.Item(i), notStarted[i]));
         MessageDlg(encoding::failureMessage(sources, kept), MsgType::Error, mbOK);
     }
     SetFocus();

@@ -3,9 +3,11 @@
 #include <windows.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "encoding/SwitchTables.h"
+#include "forms/CodePages.h"
 #include "forms/ResponsiveWait.h"
 
 namespace {
@@ -20,10 +22,28 @@ void pause(int ms) {
     if (timer) CloseHandle(timer);
 }
 
+// The system's text for an error, without its closing full stop and line break.
+std::string errorText(DWORD error) {
+    wchar_t* text = nullptr;
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                       FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring wide = n && text ? std::wstring(text, n) : std::wstring();
+    if (text) LocalFree(text);
+    while (!wide.empty() && (wide.back() == L'\r' || wide.back() == L'\n' || wide.back() == L' ' || wide.back() == L'.'))
+        wide.pop_back();
+    return wide.empty() ? "error " + std::to_string(error) : forms::Narrow(wide);
+}
+
 } // namespace
 
-std::int32_t RunAndWait(const std::string& CommandLine, int ShowCommand, const std::string& ApplicationName) {
-    if (!encoding::commandLineFits(CommandLine)) return -1;
+std::int32_t RunAndWait(const std::string& CommandLine, int ShowCommand, const std::string& ApplicationName,
+                        std::string* NotStarted) {
+    if (!encoding::commandLineFits(CommandLine)) {
+        if (NotStarted)
+            *NotStarted = "its command line is longer than " + std::to_string(encoding::kCommandLineLimit) + " characters";
+        return -1;
+    }
     // CreateProcessA may write into its command line: hand it a copy. Sized in bytes, which
     // in UTF-8 can be several per character.
     std::vector<char> buffer(CommandLine.c_str(), CommandLine.c_str() + CommandLine.size() + 1);
@@ -41,16 +61,17 @@ std::int32_t RunAndWait(const std::string& CommandLine, int ShowCommand, const s
     // anyway where a terminal program hosts consoles. A shown one gets a console of its own.
     const DWORD consoleFlag = ShowCommand == SW_HIDE ? CREATE_NO_WINDOW : CREATE_NEW_CONSOLE;
     // A start can fail for a moment (the program held open by a scanner or by the copy that
-    // is putting it in place): try twice more before the entry fails. What is missing or is
-    // no program stays so.
+    // is putting it in place): try twice more before the entry fails. Any other refusal
+    // stays so, and waiting for it would only hold up the batch.
     for (int attempt = 0;; ++attempt) {
         if (CreateProcessA(application, buffer.data(), nullptr, nullptr, FALSE,
                            HIGH_PRIORITY_CLASS | consoleFlag, nullptr, nullptr, &startup, &process))
             break;
         const DWORD error = GetLastError();
-        if (attempt == 2 || error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
-            error == ERROR_BAD_EXE_FORMAT || error == ERROR_INVALID_NAME || error == ERROR_DIRECTORY)
+        if (attempt == 2 || !encoding::startMayBeRetried(error)) {
+            if (NotStarted) *NotStarted = errorText(error);
             return -1;
+        }
         pause(attempt == 0 ? 200 : 600);
         std::memcpy(buffer.data(), CommandLine.c_str(), CommandLine.size() + 1);
     }

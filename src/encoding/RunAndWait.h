@@ -14,5 +14,9 @@
 // ("C:\Program Files\...") could start another program. The command-line text is
 // handed over unchanged either way. A longer command line is never cut short and
 // never run (-1): a cut one would name other files.
+//
+// A start refused for a moment (encoding::startMayBeRetried) is tried twice more; any other
+// refusal returns at once. When the process was not started, `NotStarted` (when given) is
+// set to why, in the system's words.
 std::int32_t RunAndWait(const std::string& CommandLine, int ShowCommand,
-                        const std::string& ApplicationName = std::string());
+                        const std::string& ApplicationName = std::string(), std::string* NotStarted = nullptr);

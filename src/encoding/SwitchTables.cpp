@@ -153,6 +153,15 @@ EntryPaths entryPaths(const std::string& listedName, const std::string& fullPath
     return p;
 }
 
+bool startMayBeRetried(unsigned long error) {
+    const unsigned long kAccessDenied = 5, kSharingViolation = 32, kLockViolation = 33;
+    return error == kSharingViolation || error == kLockViolation || error == kAccessDenied;
+}
+
+std::string failedSourceLine(const std::string& source, const std::string& notStarted) {
+    return notStarted.empty() ? source : source + " (the encoder could not be started: " + notStarted + ")";
+}
+
 namespace {
 
 void addLines(std::string& text, const std::vector<std::string>& lines) {

@@ -22,6 +22,13 @@ inline const char* const kMono = "Mono";
 constexpr std::size_t kCommandLineLimit = 512;
 bool commandLineFits(const std::string& commandLine);
 
+// Whether an encoder start the system refused with this error code may succeed when tried
+// again a moment later: only when the program is held by another for that moment (a scanner
+// reading it, the copy putting it in place): a sharing violation, a lock violation, access
+// denied. Any other refusal (missing, blocked by policy, a virus found, elevation needed,
+// not a program for this machine) stays so, and the entry fails at once.
+bool startMayBeRetried(unsigned long error);
+
 // Low quality: " -M0" .. " -M3" for the four channel-mode captions; nothing for any other text.
 std::optional<std::string> lowModeSwitch(const std::string& modeText);
 // Low quality, two-channel modes: half the rate, keyed by the whole Bits item (" 48 KBit/S" -> " -B24").
@@ -83,5 +90,7 @@ struct KeptWave {
 };
 inline const char* const kChangedDuringBatch = "changed during the batch";
 std::string failureMessage(const std::vector<std::string>& failedSources, const std::vector<KeptWave>& kept = {});
+// A source's line in that message: with why its encoder could not be started, when known.
+std::string failedSourceLine(const std::string& source, const std::string& notStarted);
 
 } // namespace encoding

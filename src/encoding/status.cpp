@@ -80,16 +80,16 @@ void TStatusform::Timer1Timer(Component*) {
     // The encoder's path is also named as the program to start, so an unquoted
     // Windows directory with blanks cannot start another program.
     if (Instalize->High.Checked())
-        RunAndWait(encoding::highCommandLine(EncodeJob), 1, EncodeJob.EncoderPath);
+        RunAndWait(encoding::highCommandLine(EncodeJob), 1, EncodeJob.EncoderPath, &NotStarted);
     else
-        RunAndWait(encoding::lowCommandLine(EncodeJob), 0, EncodeJob.EncoderPath);
+        RunAndWait(encoding::lowCommandLine(EncodeJob), 0, EncodeJob.EncoderPath, &NotStarted);
     Close();
 }
 
-void PrepareEncodeJob(const std::string& Exe, const std::string& Source, const std::string& Output,
+std::string PrepareEncodeJob(const std::string& Exe, const std::string& Source, const std::string& Output,
                       const std::string& BitrateText, const std::string& ModeText, const std::string& JointSwitch,
                       const std::string& LayerText) {
     encoding::FillEncodeJob(EncodeJob, Instalize->High.Checked(), Exe, Source, Output, BitrateText, ModeText,
                             JointSwitch, LayerText);
-    ShowStatusDialog<TStatusform>();
+    return ShowStatusDialog<TStatusform>();
 }

@@ -23,22 +23,27 @@ public:
     forms::Label Laye;
     forms::TTimer Timer1;
 
+    std::string NotStarted;  // after the modal run: why the encoder could not be started, or empty
+
     void FormCreate(forms::Component* Sender);
     void Timer1Timer(forms::Component* Sender);
 };
 
 // Creates a fresh dialog of the class, centres it and runs it modally; returns when
-// its modal run has ended. The dialog is freed afterwards: nothing refers to it.
+// its modal run has ended, with why its encoder could not be started (empty when it ran).
+// The dialog is freed afterwards: nothing refers to it.
 template <class FormClass>
-void ShowStatusDialog() {
+std::string ShowStatusDialog() {
     auto dialog = std::make_unique<FormClass>(forms::app().MainForm());
     dialog->CenterOnScreen();
     dialog->ShowModal();
+    return dialog->NotStarted;
 }
 
 // Fills EncodeJob for one file from the settings (the quality read from the main
-// window's `High`) and runs its job; returns when the encoder has ended.
-void PrepareEncodeJob(const std::string& Exe, const std::string& Source, const std::string& Output,
+// window's `High`) and runs its job; returns when the encoder has ended, with why it could
+// not be started (empty when it ran).
+std::string PrepareEncodeJob(const std::string& Exe, const std::string& Source, const std::string& Output,
                       const std::string& BitrateText, const std::string& ModeText, const std::string& JointSwitch,
                       const std::string& LayerText);
 

@@ -5,12 +5,16 @@
 namespace files {
 
 std::vector<BatchEntry> EntriesToAdd(const std::vector<std::string>& selectedNames,
-                                     const std::string& directory) {
+                                     const std::string& directory, std::vector<std::string>* tooLong) {
     const std::string dir = DirWithSlash(directory);
     std::vector<BatchEntry> out;
     out.reserve(selectedNames.size());
-    for (const std::string& name : selectedNames)
-        if (IsWaveName(name)) out.push_back({name, dir + name});
+    for (const std::string& name : selectedNames) {
+        if (!IsWaveName(name)) continue;
+        std::string path = dir + name;
+        if (PathFits(path)) out.push_back({name, std::move(path)});
+        else if (tooLong) tooLong->push_back(std::move(path));
+    }
     return out;
 }
 

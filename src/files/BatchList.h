@@ -16,9 +16,10 @@ struct BatchEntry {
 
 // The entries "Add to list" appends for the selected names of the file list (in the
 // file list's order), with `directory` the directory list's Directory. Names that are
-// not wave names are passed over.
+// not wave names are passed over; so are waves whose paths do not fit (PathFits), named
+// in `tooLong` when given.
 std::vector<BatchEntry> EntriesToAdd(const std::vector<std::string>& selectedNames,
-                                     const std::string& directory);
+                                     const std::string& directory, std::vector<std::string>* tooLong = nullptr);
 
 struct BatchList {
     std::vector<std::string> names;   // files2

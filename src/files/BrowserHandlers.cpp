@@ -49,9 +49,11 @@ void TInstalize::AddClick(Component*) {
     std::vector<std::string> chosen;
     for (int i : files.selected())
         if (i < count) chosen.push_back(files.text(i));
-    appendToBatch(*this, files::EntriesToAdd(chosen, Dir.Directory()));
+    std::vector<std::string> tooLong;
+    appendToBatch(*this, files::EntriesToAdd(chosen, Dir.Directory(), &tooLong));
     // Reading the entries again drops the selection and reports the change.
     Files.Update();
+    if (!tooLong.empty()) forms::MessageDlg(files::TooLongMessage(tooLong), forms::MsgType::Error);
 }
 
 // The browser's folder and selection stay as they are. The folders are read aside, so
@@ -65,7 +67,8 @@ void TInstalize::FormDropFiles(Component*, const std::vector<std::string>& Paths
     });
     if (!read || found.cancelled) return;
     appendToBatch(*this, found.entries);
-    if (!found.unreadable.empty()) forms::MessageDlg(files::UnreadableMessage(found.unreadable), forms::MsgType::Error);
+    const std::string passedOver = files::PassedOverMessage(found);
+    if (!passedOver.empty()) forms::MessageDlg(passedOver, forms::MsgType::Error);
 }
 
 void TInstalize::RemoveClick(Component*) {

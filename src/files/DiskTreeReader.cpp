@@ -7,6 +7,8 @@
 #include <windows.h>
 
 #include "forms/CodePages.h"
+#include "forms/DirReader.h"
+#include "forms/Errors.h"
 
 namespace files {
 
@@ -47,13 +49,17 @@ bool mayBeWave(const WCHAR* name, DWORD bytes) {
     return lower(name[n - 3]) == L'w' && lower(name[n - 2]) == L'a' && lower(name[n - 1]) == L'v';
 }
 
-unsigned flagsOf(DWORD attributes) {
-    unsigned f = 0;
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY) f |= FolderEntry::Folder;
-    if (attributes & FILE_ATTRIBUTE_HIDDEN) f |= FolderEntry::Hidden;
-    if (attributes & FILE_ATTRIBUTE_SYSTEM) f |= FolderEntry::System;
-    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) f |= FolderEntry::Link;
-    return f;
+// An entry as the walk sees it; `tag` is the reparse tag the listing gives with a reparse point.
+FolderEntry entryOf(const WCHAR* name, std::size_t length, DWORD attributes, DWORD tag) {
+    FolderEntry e{forms::Narrow(std::wstring(name, length))};
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) e.flags |= FolderEntry::Folder;
+    if (attributes & FILE_ATTRIBUTE_HIDDEN) e.flags |= FolderEntry::Hidden;
+    if (attributes & FILE_ATTRIBUTE_SYSTEM) e.flags |= FolderEntry::System;
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        e.flags |= FolderEntry::Reparse;
+        e.tag = tag;
+    }
+    return e;
 }
 
 } // namespace
@@ -110,8 +116,9 @@ int DiskTreeReader::Read(const std::string& dir, FolderListing& out) {
                 at += e->NextEntryOffset;
                 continue;
             }
-            FolderEntry entry{forms::Narrow(std::wstring(e->FileName, e->FileNameLength / sizeof(WCHAR))),
-                              flagsOf(e->FileAttributes)};
+            // For a reparse point the listing puts the tag where the size of extended
+            // attributes would be.
+            FolderEntry entry = entryOf(e->FileName, e->FileNameLength / sizeof(WCHAR), e->FileAttributes, e->EaSize);
             // 0 and all ones: a file system that cannot give the index in 64 bits.
             const auto index = static_cast<std::uint64_t>(e->FileId.QuadPart);
             if ((entry.flags & FolderEntry::Folder) && index != 0 && index != ~std::uint64_t{0}) {
@@ -123,6 +130,22 @@ int DiskTreeReader::Read(const std::string& dir, FolderListing& out) {
             at += e->NextEntryOffset;
         }
     }
+}
+
+int DiskTreeReader::Find(const std::string& dir, FolderListing& out) {
+    if (tooLong(forms::Widen(dir))) return ERROR_FILENAME_EXCED_RANGE;
+    try {
+        forms::ForEachEntry(dir, [&](const WIN32_FIND_DATAW& e) {
+            const std::size_t length = wcslen(e.cFileName);
+            if (!(e.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !mayBeWave(e.cFileName, length * sizeof(WCHAR)))
+                return;
+            // The search gives a reparse point's tag in its first reserved field.
+            out.entries.push_back(entryOf(e.cFileName, length, e.dwFileAttributes, e.dwReserved0));
+        });
+    } catch (const forms::EInOutError& e) {
+        return e.code();
+    }
+    return 0;
 }
 
 } // namespace files

@@ -26,4 +26,6 @@ std::string NotReadyMessage(char letter) {
     return std::string("Drive ") + upperAscii(letter) + ": is not ready.";
 }
 
+bool PathFits(const std::string& path) { return ansi::Utf16Units(path).size() <= kLongestPath; }
+
 } // namespace files

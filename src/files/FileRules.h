@@ -4,6 +4,7 @@
 // directory lines) are in forms/FileNames.h. Free of <windows.h>, so it builds and is
 // tested natively as well.
 #pragma once
+#include <cstddef>
 #include <string>
 
 namespace files {
@@ -21,5 +22,11 @@ std::string DirWithSlash(const std::string& dir);
 
 // "Drive " + the letter in upper case + ": is not ready."
 std::string NotReadyMessage(char letter);
+
+// The longest full path of a source the batch can take: the encoders and the move to the
+// Recycle Bin open their files by paths of at most MAX_PATH less its closing zero, counted
+// in UTF-16 units as the system counts them.
+constexpr std::size_t kLongestPath = 259;
+bool PathFits(const std::string& path);
 
 } // namespace files

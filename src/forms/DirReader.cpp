@@ -16,10 +16,16 @@ struct SearchHandle {
     }
 };
 
-// Calls `take` with each entry of `dir`; a missing or unreadable directory raises. The wide
-// functions, since the ANSI ones cannot return a name of more than 259 bytes.
+// The file controls' readings: each entry's attributes and name in the code page.
 template <class Take>
 void forEachEntry(const std::string& dir, Take take) {
+    ForEachEntry(dir, [&](const WIN32_FIND_DATAW& entry) { take(entry.dwFileAttributes, Narrow(entry.cFileName)); });
+}
+
+} // namespace
+
+// The wide functions, since the ANSI ones cannot return a name of more than 259 bytes.
+void ForEachEntry(const std::string& dir, const std::function<void(const WIN32_FIND_DATAW&)>& take) {
     WIN32_FIND_DATAW fd;
     const std::wstring pattern = Widen(JoinPath(dir, "*"));
     SearchHandle search{FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &fd, FindExSearchNameMatch, nullptr,
@@ -30,11 +36,8 @@ void forEachEntry(const std::string& dir, Take take) {
         if (err == ERROR_FILE_NOT_FOUND || err == ERROR_NO_MORE_FILES) return;
         throw forms::EInOutError(static_cast<int>(err));
     }
-    WalkSearch([&](WIN32_FIND_DATAW& next) { return FindNextFileW(search.h, &next) != FALSE; }, fd,
-               [&](const WIN32_FIND_DATAW& entry) { take(entry.dwFileAttributes, Narrow(entry.cFileName)); });
+    WalkSearch([&](WIN32_FIND_DATAW& next) { return FindNextFileW(search.h, &next) != FALSE; }, fd, take);
 }
-
-} // namespace
 
 void WalkSearch(const std::function<bool(WIN32_FIND_DATAW&)>& next, WIN32_FIND_DATAW& first,
                 const std::function<void(const WIN32_FIND_DATAW&)>& take) {

@@ -18,6 +18,11 @@ std::vector<std::string> ReadFileNames(const std::string& dir, const std::string
 // The names of the subdirectories of `dir` ("." and ".." left out), sorted likewise.
 std::vector<std::string> ReadSubdirectories(const std::string& dir);
 
+// Calls `take` with each entry of `dir` ("." and ".." among them), in one FindFirstFileExW
+// pass (basic information, large fetch). An empty drive root gives none; a directory that
+// cannot be read raises forms::EInOutError with the system's code.
+void ForEachEntry(const std::string& dir, const std::function<void(const WIN32_FIND_DATAW&)>& take);
+
 // The rest of a search whose first entry is `first`: `take` gets every entry, `next`
 // steps (FindNextFileW). The search must end with ERROR_NO_MORE_FILES; any other failure
 // raises forms::EInOutError with its code.

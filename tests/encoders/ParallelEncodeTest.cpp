@@ -386,12 +386,15 @@ namespace {
 // How the helper threads get to run, and what each worker coded. The helpers' priority
 // (lowered as they start, lifted when they are to end) is stubbed, and their encoders are
 // wrapped: slow helpers sleep at every call, stalled ones stop for good in the first stretch
-// they take, and helpers that never run stop before taking any (the main worker begins once
-// a helper has stalled). Stopped helpers go on only once they are lifted (or after a minute:
-// then the encode waited for them).
+// they take, and helpers that never run stop before taking any. Held helpers stop for good at
+// the first step where they share a stretch with the main worker (just after taking one, or
+// about to hand their coding of one on), as a helper preempted there would, while holding
+// whatever it holds there. The main worker begins once a helper has stopped in a stretch.
+// Stopped helpers go on only once they are lifted (or after a minute: then the encode waited
+// for them).
 class Schedule : public HelperRank {
  public:
-  enum Kind { AsTheyCome, Slow, Stalled, NeverRun };
+  enum Kind { AsTheyCome, Slow, Stalled, NeverRun, HeldTaking, HeldSettling };
   explicit Schedule(Kind kind) : kind_(kind) {}
 
   void lower() override {
@@ -400,6 +403,16 @@ class Schedule : public HelperRank {
       helpers.insert(std::this_thread::get_id());
     }
     if (kind_ == NeverRun) waitUntilLifted();
+  }
+  void at(Step step) override {
+    if ((kind_ != HeldTaking || step != Step::Taken) && (kind_ != HeldSettling || step != Step::Settling)) return;
+    {
+      std::lock_guard<std::mutex> lk(m_);
+      if (!stalledHere_.insert(std::this_thread::get_id()).second) return;
+      ++held;
+    }
+    gate_.notify_all();
+    waitUntilLifted();
   }
   void lift() override {
     std::lock_guard<std::mutex> lk(m_);
@@ -420,9 +433,9 @@ class Schedule : public HelperRank {
         (onMain ? byMain : byHelpers).push_back(at.firstFrame);
       }
       // The main worker's first stretch waits for a helper to stall in one.
-      if (onMain && kind_ == Stalled) {
+      if (onMain && (kind_ == Stalled || kind_ == HeldTaking || kind_ == HeldSettling)) {
         std::unique_lock<std::mutex> lk(m_);
-        gate_.wait_for(lk, std::chrono::seconds(10), [this] { return !stalled.empty(); });
+        gate_.wait_for(lk, std::chrono::seconds(10), [this] { return !stalled.empty() || held > 0; });
       }
       return std::make_unique<Wrapped>(*this, inner(at), onMain ? AsTheyCome : kind_, at.firstFrame);
     };
@@ -431,6 +444,7 @@ class Schedule : public HelperRank {
   std::set<std::thread::id> helpers;        // threads the helper start ran on
   std::vector<uint64_t> byMain, byHelpers;  // first frames of the stretches each began
   std::vector<uint64_t> stalled;            // stretches a helper stalled in
+  int held = 0;                             // helpers held at a shared step
   bool waited = false;                      // a stopped helper had to be let go
   size_t writtenWhenLifted = 0;
   std::thread::id liftedBy;
@@ -479,7 +493,9 @@ class Schedule : public HelperRank {
 }  // namespace
 
 // Whatever the helpers do (run as they come, run slowly, stall for good in mid-stretch,
-// never run), the joined bytes are the same, and the encode never waits on them: the main
+// never run, stop for good while taking a stretch or handing one on), the joined bytes are
+// the same, and the encode never waits on them: the whole stream is written while they are
+// still held. The main
 // worker, on the calling thread at the priority it was given, codes what they leave undone,
 // each stretch at most once, and alone when they never run. Only helper threads are
 // lowered, one each.
@@ -494,6 +510,9 @@ TEST(ParallelEncode, TheMainWorkerNeverWaitsOnHelpers) {
       {"lagging frames, 2 workers, stalled helper", true, 2, Schedule::Stalled},
       {"lagging frames, 4 workers, stalled helpers", true, 4, Schedule::Stalled},
       {"lagging frames, 8 workers, helpers never run", true, 8, Schedule::NeverRun},
+      {"Layer I, 2 workers, helper held taking a stretch", false, 2, Schedule::HeldTaking},
+      {"Layer I, 3 workers, helpers held handing a stretch on", false, 3, Schedule::HeldSettling},
+      {"lagging frames, 4 workers, helpers held handing a stretch on", true, 4, Schedule::HeldSettling},
   };
   constexpr uint64_t kStretches = 24;
   const auto music = musicLike(kStretches * 12 * 384 + 1000, 2, 44100);
@@ -564,6 +583,9 @@ TEST(ParallelEncode, TheMainWorkerNeverWaitsOnHelpers) {
       EXPECT_TRUE(sched.byHelpers.empty());
       EXPECT_EQ(std::set<uint64_t>(mine.begin(), mine.end()), all);
       EXPECT_GT(all.size(), kStretches);
+    }
+    if (c.kind == Schedule::HeldTaking || c.kind == Schedule::HeldSettling) {
+      EXPECT_GT(sched.held, 0) << "no helper got to the step";
     }
     if (c.kind == Schedule::Stalled) {
       EXPECT_FALSE(sched.stalled.empty()) << "no helper took a stretch";

@@ -37,6 +37,7 @@ public:
     std::vector<Job> jobs;
     std::vector<std::string> deleted, recycled, copies;
     std::set<std::string> encoderSkips;  // sources for which the encoder writes nothing
+    std::map<std::string, std::string> notStarting;  // sources whose encoder is not started, and why
     std::set<std::string> encoderRewrites;  // sources the encoder also writes over
     std::uint64_t clock = 1, nextId = 1;
 
@@ -59,16 +60,18 @@ public:
     std::string fullPath(int i) override { return entries.at(i).second; }
     std::string outputDir() override { return savedir; }
     std::string channelMode() override { return mode; }
-    void prepareEncodeJob(const std::string& Exe, const std::string& Source, const std::string& Output,
-                          const std::string& BitrateText, const std::string& ModeText,
-                          const std::string& JointSwitch, const std::string& LayerText) override {
+    std::string prepareEncodeJob(const std::string& Exe, const std::string& Source, const std::string& Output,
+                                 const std::string& BitrateText, const std::string& ModeText,
+                                 const std::string& JointSwitch, const std::string& LayerText) override {
         jobs.push_back({Exe, Source, Output, BitrateText, ModeText, JointSwitch, LayerText});
         events.push_back("job " + Source);
+        if (notStarting.count(Source)) return notStarting[Source];
         if (encoderRewrites.count(Source)) write(Source, "rewritten");
-        if (encoderSkips.count(Source)) return;
+        if (encoderSkips.count(Source)) return {};
         const bool high = Exe.find("Bladeenc") != std::string::npos;
         // High writes beside the source (last three characters -> "mp3"), Low at the output.
         write(high ? Source.substr(0, Source.size() - 3) + "mp3" : Output, "encoded " + Source);
+        return {};
     }
     FileState snapshot(const std::string& path) override {
         auto it = files.find(lower(path));
@@ -451,6 +454,24 @@ TEST(BatchDriver, WavesKeptByChoiceStay) {
     EXPECT_EQ(kept[0].file, "C:\\A\\One.WAV");
     EXPECT_EQ(kept[0].entry, 0);
     EXPECT_EQ(kept[0].why, KeptWave::NoBin);
+}
+
+// An encoder that could not be started fails its entry, and why goes with it into the end
+// message; the entries that ran have no reason.
+TEST(BatchDriver, WhyAnEncoderWasNotStartedReachesTheMessage) {
+    for (const bool high : {false, true}) {
+        SCOPED_TRACE(high ? "High" : "Low");
+        MemoryHost h = twoWaves();
+        h.notStarting["C:\\A\\One.WAV"] = "This program is blocked by group policy";
+        std::vector<std::string> notStarted;
+        const std::vector<bool> ok = runBatch(high ? highPlan(2, false) : lowPlan(2, false), h, nullptr, &notStarted);
+        EXPECT_EQ(ok, (std::vector<bool>{false, true}));
+        EXPECT_EQ(notStarted, (std::vector<std::string>{"This program is blocked by group policy", ""}));
+        std::vector<std::string> lines;
+        for (int i : failedEntries(ok)) lines.push_back(failedSourceLine(h.entries[i].second, notStarted[i]));
+        EXPECT_EQ(failureMessage(lines), "These files could not be encoded:\nC:\\A\\One.WAV (the encoder could not be "
+                                         "started: This program is blocked by group policy)");
+    }
 }
 
 TEST(BatchDriver, FailedEntries) {

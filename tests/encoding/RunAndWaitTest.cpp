@@ -68,29 +68,60 @@ TEST(RunAndWait, MissingProgramGivesMinusOne) {
     EXPECT_EQ(RunAndWait(exe + " \"a.wav\" \"a.mp3\" -M0 -B64", 0, exe), -1);
 }
 
-// A program held open with no sharing (a scanner, or the copy putting it in place) cannot
-// be started for that moment: let go within the retries, it runs; held throughout, the
-// entry fails, without the program having run. (Named, as the program names its encoders:
+// A start refused for a moment (the program held open with no sharing, by a scanner or the
+// copy putting it in place) is tried again; any other refusal fails at once, and says why.
+// Each refusal is lifted 100 ms after the first attempt, before a retry would come: a start
+// tried again then runs, one that is not stays refused (and runs when asked once more). Held
+// throughout the retries, the entry fails. (Named, as the program names its encoders:
 // unnamed, Wine's search reports a held program as missing.)
-TEST(RunAndWait, AStartRefusedForAMomentIsTriedAgain) {
-    fake::ScratchDir dir("held");
-    fake::EnvVar log("VEXA_FAKE_LOG", dir / "log.txt");
-    fake::EnvVar skip("VEXA_FAKE_SKIP", "*");
-    const std::string exe = dir / "Codec.exe";
-    ASSERT_TRUE(CopyFileA(fake::encoderPath().c_str(), exe.c_str(), FALSE));
-    const std::string line = exe + " \"C:\\a.wav\" \"C:\\a.mp3\" -M0 -B64";
-    HANDLE held = CreateFileA(exe.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(RunAndWait(line, 0, exe), -1);
-    std::thread release([held] {
-        Sleep(100);
-        CloseHandle(held);
-    });
-    EXPECT_EQ(RunAndWait(line, 0, exe), 0);
-    release.join();
-    const std::vector<fake::Run> runs = fake::readLog(dir / "log.txt");
-    ASSERT_EQ(runs.size(), 1u);  // only the run that was let go
-    EXPECT_EQ(runs[0].commandLine, line);
+TEST(RunAndWait, OnlyAMomentaryRefusalIsTriedAgain) {
+    enum How { Held, HeldThroughout, Missing };
+    struct Case {
+        const char* what;
+        How how;
+        bool runs;
+    } cases[] = {
+        {"held open for a moment", Held, true},
+        {"held open throughout", HeldThroughout, false},
+        {"missing", Missing, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fake::ScratchDir dir("held");
+        fake::EnvVar log("VEXA_FAKE_LOG", dir / "log.txt");
+        fake::EnvVar skip("VEXA_FAKE_SKIP", "*");
+        const std::string exe = dir / "Codec.exe";
+        const std::string line = exe + " \"C:\\a.wav\" \"C:\\a.mp3\" -M0 -B64";
+        if (c.how != Missing) {
+            ASSERT_TRUE(CopyFileA(fake::encoderPath().c_str(), exe.c_str(), FALSE));
+        }
+        HANDLE held = INVALID_HANDLE_VALUE;
+        if (c.how == Held || c.how == HeldThroughout) {
+            held = CreateFileA(exe.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+            ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        }
+        bool lifted = true;
+        std::thread lift([&] {
+            Sleep(c.how == HeldThroughout ? 2000 : 100);
+            if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+            else lifted = CopyFileA(fake::encoderPath().c_str(), exe.c_str(), FALSE) != FALSE;
+        });
+        std::string why = "(not set)";
+        const std::int32_t code = RunAndWait(line, 0, exe, &why);
+        lift.join();
+        ASSERT_TRUE(lifted);
+        EXPECT_EQ(code, c.runs ? 0 : -1);
+        if (c.runs) EXPECT_EQ(why, "(not set)");
+        else EXPECT_TRUE(why != "(not set)" && !why.empty()) << why;
+        EXPECT_EQ(fake::readLog(dir / "log.txt").size(), c.runs ? 1u : 0u);
+        if (!c.runs) {
+            // The refusal is gone now.
+            EXPECT_EQ(RunAndWait(line, 0, exe), 0);
+            const std::vector<fake::Run> runs = fake::readLog(dir / "log.txt");
+            ASSERT_EQ(runs.size(), 1u);
+            EXPECT_EQ(runs[0].commandLine, line);
+        }
+    }
 }
 
 // 512 characters run as they are; one more is neither cut nor run.
@@ -107,7 +138,9 @@ TEST(RunAndWait, LongCommandLinesAreNotCut) {
     ASSERT_EQ(tooLong.size(), 513u);
     for (const std::string& app : {exe, std::string()}) {
         EXPECT_EQ(RunAndWait(fits, 0, app), 0);
-        EXPECT_EQ(RunAndWait(tooLong, 0, app), -1);
+        std::string why;
+        EXPECT_EQ(RunAndWait(tooLong, 0, app, &why), -1);
+        EXPECT_EQ(why, "its command line is longer than 512 characters");
     }
     const std::vector<fake::Run> runs = fake::readLog(dir / "log.txt");
     ASSERT_EQ(runs.size(), 2u);

@@ -278,6 +278,24 @@ TEST(CommandLines, LimitInCharacters) {
     EXPECT_FALSE(commandLineFits(std::string(kCommandLineLimit + 1, '\xe9')));
 }
 
+// A refused start is tried again only when another program holds the encoder for a moment.
+TEST(StartRetry, OnlyAMomentaryHoldIsRetried) {
+    struct Case {
+        unsigned long error;
+        const char* what;
+        bool retried;
+    } cases[] = {
+        {32, "sharing violation", true},   {33, "lock violation", true},
+        {5, "access denied", true},        {2, "file not found", false},
+        {3, "path not found", false},      {193, "not a valid program", false},
+        {216, "wrong architecture", false}, {1260, "blocked by policy", false},
+        {225, "virus found", false},       {740, "elevation required", false},
+        {123, "invalid name", false},      {267, "a directory", false},
+        {0, "no error told", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(startMayBeRetried(c.error), c.retried) << c.what;
+}
+
 TEST(BatchValues, FailureMessage) {
     auto paths = [](int n) {
         std::vector<std::string> v;

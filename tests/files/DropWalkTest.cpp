@@ -1,9 +1,11 @@
 // The walk of a drop over a stub disk: what a person cannot see is passed over, links are
-// not followed, no folder is read twice, an unreadable subfolder spoils only itself, and a
-// cancel stops the reading.
+// not followed (other reparse points are read), no folder is read twice, an unreadable
+// subfolder spoils only itself, a file system that refuses the listing with indexes is read
+// by name, a wave whose path is too long is named, and a cancel stops the reading.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 
 #include "files/DropWalk.h"
@@ -17,9 +19,15 @@ using Names = std::vector<std::string>;
 
 FolderEntry F(const char* name, unsigned flags = 0) { return {name, flags}; }
 FolderEntry D(const char* name, unsigned flags = 0) { return {name, FolderEntry::Folder | flags}; }
+// A folder that is a reparse point with this tag.
+FolderEntry R(const char* name, std::uint32_t tag) { return {name, FolderEntry::Folder | FolderEntry::Reparse, 0, 0, tag}; }
+
+const std::uint32_t kJunction = 0xA0000003, kSymlink = 0xA000000C, kCloud = 0x9000001A, kCloudVariant = 0x9000601A,
+                    kAppAlias = 0x8000001B;
 
 // Folders by path: an index (folders sharing one are one folder reached two ways) and
-// entries, or an error code.
+// entries, or an error code. With `refusal` set, the listing with indexes is refused with
+// that code for every folder, as some network shares do, and only the search by name works.
 class StubDisk : public TreeReader {
 public:
     struct Dir {
@@ -28,7 +36,9 @@ public:
         int error = 0;
     };
     std::map<std::string, Dir> dirs;
-    Names reads;
+    Names reads;            // listings, either way
+    Names indexedReads;     // listings asked for with indexes
+    int refusal = 0;
     std::atomic<bool>* cancelAfterRead = nullptr;
     std::size_t readsBeforeCancel = 0;
 
@@ -42,12 +52,10 @@ public:
     }
     // Each subfolder's index comes with the listing, as the disk's does.
     int Read(const std::string& dir, FolderListing& out) override {
-        reads.push_back(dir);
-        if (cancelAfterRead && reads.size() == readsBeforeCancel) *cancelAfterRead = true;
-        const auto it = dirs.find(dir);
-        if (it == dirs.end()) return 3;
-        if (it->second.error) return it->second.error;
-        out.entries = it->second.entries;
+        indexedReads.push_back(dir);
+        if (refusal) return refusal;
+        const int err = Find(dir, out);
+        if (err) return err;
         for (FolderEntry& e : out.entries) {
             const auto sub = dirs.find((dir.back() == '\\' ? dir : dir + "\\") + e.name);
             if ((e.flags & FolderEntry::Folder) && sub != dirs.end()) {
@@ -57,9 +65,18 @@ public:
         }
         return 0;
     }
+    int Find(const std::string& dir, FolderListing& out) override {
+        reads.push_back(dir);
+        if (cancelAfterRead && reads.size() == readsBeforeCancel) *cancelAfterRead = true;
+        const auto it = dirs.find(dir);
+        if (it == dirs.end()) return 3;
+        if (it->second.error) return it->second.error;
+        out.entries = it->second.entries;
+        return 0;
+    }
 };
 
-const unsigned H = FolderEntry::Hidden, S = FolderEntry::System, L = FolderEntry::Link;
+const unsigned H = FolderEntry::Hidden, S = FolderEntry::System;
 
 // A profile-like tree: hidden and system folders, a junction, a Unix link back up that Wine
 // shows as a plain folder (same index as its target), an unreadable folder, a folder
@@ -72,7 +89,7 @@ StubDisk profile() {
         {"C:\\System Volume Information", {2, {F("x.wav")}, 5}},
         {"C:\\$Recycle.Bin", {3, {F("gone.wav")}}},
         {"C:\\Album", {10, {D("."), D(".."), F("b.wav"), F("c.txt"), F("hidden.wav", H), F("sys.wav", S), D("CD2"),
-                            D("CD1"), D(".cache", H), D("Sys", S), D("My Music", L), D("up"), D("Locked"),
+                            D("CD1"), D(".cache", H), D("Sys", S), R("My Music", kJunction), D("up"), D("Locked"),
                             D("Vinyl")}}},
         {"C:\\Album\\CD1", {11, {F("one.WAV"), D("Bonus")}}},
         {"C:\\Album\\CD1\\Bonus", {12, {F("x.wav"), F("takewav")}}},
@@ -88,6 +105,12 @@ StubDisk profile() {
         {"D:\\j", {11, {F("one.WAV"), D("Bonus")}}},          // a junction to CD1, dropped
     };
     return d;
+}
+
+Names pathsOf(const DropResult& r) {
+    Names paths;
+    for (const BatchEntry& e : r.entries) paths.push_back(e.path);
+    return paths;
 }
 
 } // namespace
@@ -119,9 +142,21 @@ TEST(DropWalk, WhatIsAddedAndWhatIsPassedOver) {
         {"folders and files mixed", {"C:\\Album\\CD2", "E:\\w.wav", "C:\\Album\\CD1\\Bonus"},
          {"E:\\w.wav", "C:\\Album\\CD1\\Bonus\\takewav", "C:\\Album\\CD1\\Bonus\\x.wav"}, {}},
     };
-    for (const Case& c : cases) {
+    // The same on a file system that refuses the listing with indexes: read by name, each
+    // subfolder opened once for its identity, the loop guard as before, and the refused
+    // listing asked for only once per dropped folder.
+    const int refusals[] = {0, 1, 50, 87};
+    for (std::size_t run = 0; run < std::size(cases) * std::size(refusals); ++run) {
+        const Case& c = cases[run % std::size(cases)];
+        const int refusal = refusals[run / std::size(cases)];
+        SCOPED_TRACE("refused with " + std::to_string(refusal));
         StubDisk disk = profile();
+        disk.refusal = refusal;
         const DropResult r = ReadDrop(c.dropped, disk);
+        if (refusal) {
+            for (const std::string& asked : disk.indexedReads)
+                EXPECT_NE(std::find(c.dropped.begin(), c.dropped.end(), asked), c.dropped.end()) << asked;
+        }
         Names paths, names;
         for (const BatchEntry& e : r.entries) {
             paths.push_back(e.path);
@@ -136,6 +171,78 @@ TEST(DropWalk, WhatIsAddedAndWhatIsPassedOver) {
                                   "C:\\Album\\Sys", "C:\\Album\\My Music", "C:\\Album\\up", "C:\\Album\\Vinyl"})
             EXPECT_EQ(std::count(disk.reads.begin(), disk.reads.end(), never), 0) << c.what << ": " << never;
     }
+}
+
+// Only links are links: a reparse point is passed over when its tag is a name surrogate (a
+// junction, a symbolic link) or not told (Wine shows a Unix link so); a cloud placeholder (a
+// OneDrive folder) or an app-execution alias is a folder of its own and is read, and the loop
+// guard still holds for it.
+TEST(DropWalk, OnlyNameSurrogatesAreLinks) {
+    struct Case {
+        const char* what;
+        std::uint32_t tag;
+        bool read;
+    };
+    const Case cases[] = {
+        {"junction", kJunction, false},
+        {"symbolic link", kSymlink, false},
+        {"another name surrogate", 0xA0000027, false},
+        {"tag not told", 0, false},
+        {"cloud placeholder", kCloud, true},
+        {"cloud placeholder, another variant", kCloudVariant, true},
+        {"app-execution alias", kAppAlias, true},
+    };
+    for (const Case& c : cases) {
+        StubDisk disk;
+        disk.dirs = {
+            {"C:\\OneDrive", {1, {F("top.wav"), R("Album", c.tag), R("Loop", c.tag)}}},
+            {"C:\\OneDrive\\Album", {2, {F("song.wav"), R("In", c.tag)}}},
+            {"C:\\OneDrive\\Album\\In", {3, {F("in.wav")}}},
+            {"C:\\OneDrive\\Loop", {1, {F("top.wav")}}},  // the dropped folder once more
+        };
+        const DropResult r = ReadDrop({"C:\\OneDrive"}, disk);
+        Names want{"C:\\OneDrive\\top.wav"};
+        if (c.read) want.insert(want.end(), {"C:\\OneDrive\\Album\\song.wav", "C:\\OneDrive\\Album\\In\\in.wav"});
+        EXPECT_EQ(pathsOf(r), want) << c.what;
+        EXPECT_TRUE(r.unreadable.empty()) << c.what;
+    }
+}
+
+// Only a listing refused as unsupported is asked for by name: any other failure of a dropped
+// folder's listing is raised.
+TEST(DropWalk, OtherListingFailuresAreNotReadByName) {
+    StubDisk disk = profile();
+    disk.refusal = 64;  // the network name is gone
+    try {
+        ReadDrop({"C:\\Album"}, disk);
+        FAIL() << "no error";
+    } catch (const forms::EInOutError& e) {
+        EXPECT_EQ(e.code(), 64);
+    }
+    EXPECT_TRUE(disk.reads.empty());
+}
+
+// A wave whose path will not fit is left out and named in the drop's message, after the
+// unreadable folders: one found in a folder, or one dropped itself.
+TEST(DropWalk, TooLongPathsAreNamed) {
+    const std::string deep = "D:\\" + std::string(240, 'd');  // 243 characters
+    StubDisk disk;
+    disk.dirs = {
+        {deep, {1, {F("fffffffffff.wav"), F("oooooooooooo.wav"), F("oooooooooooo.txt"), D("Locked")}}},
+        {deep + "\\Locked", {2, {}, 5}},
+    };
+    const std::string dropped = "E:\\" + std::string(300, 'x') + ".wav";
+    const DropResult r = ReadDrop({deep, dropped, "E:\\ok.wav"}, disk);
+    EXPECT_EQ(pathsOf(r), (Names{deep + "\\fffffffffff.wav", "E:\\ok.wav"}));
+    EXPECT_EQ(r.tooLong, (Names{deep + "\\oooooooooooo.wav", dropped}));
+    EXPECT_EQ(PassedOverMessage(r), "This folder could not be read and was passed over:\n" + deep +
+                                        "\\Locked\n\nThe paths of these files are too long to be encoded, and they "
+                                        "were passed over:\n" +
+                                        deep + "\\oooooooooooo.wav\n" + dropped);
+    DropResult one;
+    one.tooLong = {"C:\\a.wav"};
+    EXPECT_EQ(PassedOverMessage(one), "The path of this file is too long to be encoded, and it was passed over:\nC:\\a.wav");
+    EXPECT_EQ(PassedOverMessage(DropResult{}), "");
 }
 
 TEST(DropWalk, ADroppedFolderThatCannotBeReadRaises) {

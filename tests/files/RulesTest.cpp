@@ -214,6 +214,39 @@ TEST(BatchAdd, Cases) {
     }
 }
 
+// The encoders and the Recycle Bin take paths of up to 259 UTF-16 units, whatever their
+// length in bytes: a character beyond the BMP counts twice, an accented letter once.
+TEST(PathLimit, CountedInUtf16Units) {
+    const std::string note = "\xF0\x9F\x8E\xB5";  // U+1F3B5: 4 bytes, 2 units
+    const std::string eAcute = "\xC3\xA9";           // 2 bytes, 1 unit
+    struct Case {
+        std::string path;
+        bool fits;
+    };
+    const std::string head = "C:\\";
+    const Case cases[] = {
+        {head + std::string(256, 'a'), true},                            // 259
+        {head + std::string(257, 'a'), false},                           // 260
+        {head + std::string(252, 'a') + eAcute + eAcute + eAcute + eAcute, true},  // 259 units, 263 bytes
+        {head + std::string(254, 'a') + note, true},                     // 259 units
+        {head + std::string(255, 'a') + note, false},                    // 260 units
+    };
+    for (const Case& c : cases) EXPECT_EQ(PathFits(c.path), c.fits) << c.path.size() << " bytes";
+}
+
+// "Add to list" leaves out and names the waves whose paths do not fit; the others go in.
+TEST(BatchAdd, TooLongPathsAreNamedNotAdded) {
+    const std::string dir = "C:\\" + std::string(240, 'd');   // 243 characters, 244 with its "\"
+    const std::string fits = std::string(11, 'f') + ".wav";    // 259
+    const std::string over = std::string(12, 'o') + ".wav";    // 260
+    std::vector<std::string> tooLong;
+    BatchList b;
+    b.Append(EntriesToAdd({over, fits, "notes-that-are-long-enough.txt"}, dir, &tooLong));
+    EXPECT_EQ(b.names, std::vector<std::string>{fits});
+    EXPECT_EQ(tooLong, std::vector<std::string>{dir + "\\" + over});
+    expectInvariants(b);
+}
+
 TEST(BatchAdd, SameFileTwiceGivesTwoEqualEntries) {
     BatchList b;
     b.Append(EntriesToAdd({"song.wav"}, "C:\\WAVES"));

@@ -188,11 +188,16 @@ try:
             too_long = deep
         deep = os.path.join(deep, "d" * 40)
     write(os.path.join(deep, "deep.wav"), b"RIFF deep")
+    # A wave whose full path is longer than the encoders can open: named too, not added.
+    visible = dos(os.path.join(walk, "Visible")) + "\\"
+    long_wave = os.path.join(walk, "Visible", "w" * (261 - len(visible) - 4) + ".wav")
+    write(long_wave, b"RIFF long")
     started = time.time()
     d = drop(xwin, on_list, [walk])
     shown = auto("wait", "Error", "20000", ":", "texts")
     ended = time.time() - started
     check("one message names the folder too deep to open", True, dos(too_long) in "\n".join(shown))
+    check("and the wave whose path is too long", True, dos(long_wave) in "\n".join(shown))
     auto("wait", "Error", ":", "child", "Button", "OK", ":", "click", ":", "gone", "10000")
     added = ["a.wav", "Visible/b.wav", "Visible/Deeper/c.wav"]
     want = ([os.path.basename(p) for p in added], [dos(os.path.join(walk, p)) for p in added])
