@@ -22,8 +22,9 @@ void pause(int ms) {
     if (timer) CloseHandle(timer);
 }
 
-// The system's text for an error, without its closing full stop and line break.
-std::string errorText(DWORD error) {
+// The system's text for an error, without its closing full stop and line break; the
+// program stands where the text names it ("%1 is not a valid Win32 application").
+std::string errorText(DWORD error, const std::string& program) {
     wchar_t* text = nullptr;
     const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                                        FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -32,7 +33,11 @@ std::string errorText(DWORD error) {
     if (text) LocalFree(text);
     while (!wide.empty() && (wide.back() == L'\r' || wide.back() == L'\n' || wide.back() == L' ' || wide.back() == L'.'))
         wide.pop_back();
-    return wide.empty() ? "error " + std::to_string(error) : forms::Narrow(wide);
+    if (wide.empty()) return "error " + std::to_string(error);
+    std::string said = forms::Narrow(wide);
+    for (std::size_t at = said.find("%1"); at != std::string::npos; at = said.find("%1", at + program.size()))
+        said.replace(at, 2, program);
+    return said;
 }
 
 } // namespace
@@ -69,7 +74,8 @@ std::int32_t RunAndWait(const std::string& CommandLine, int ShowCommand, const s
             break;
         const DWORD error = GetLastError();
         if (attempt == 2 || !encoding::startMayBeRetried(error)) {
-            if (NotStarted) *NotStarted = errorText(error);
+            if (NotStarted)
+                *NotStarted = errorText(error, application ? ApplicationName : CommandLine.substr(0, CommandLine.find(' ')));
             return -1;
         }
         pause(attempt == 0 ? 200 : 600);

@@ -12,6 +12,7 @@
 #include "FakeEncoder.h"
 #include "app/Main.h"
 #include "encoding/OutputCheckRun.h"
+#include "encoding/SwitchTables.h"
 #include "encoding/status.h"
 
 using forms::MessageRequest;
@@ -503,6 +504,19 @@ TEST_F(EncodeTest, FailedEntriesAreReportedAndKept) {
     }
 }
 
+// The reason the system gave for a start it refused, read off the end message's line of
+// `source`: the same for every entry of a batch, naming the program, with nothing left of
+// the system's placeholders.
+std::string refusal(const std::string& message, const std::string& source) {
+    const std::string lead = source + " (the encoder could not be started: ";
+    const std::size_t at = message.find(lead);
+    if (at == std::string::npos) return "";
+    const std::size_t from = at + lead.size(), end = message.find('\n', from);
+    std::string why = message.substr(from, (end == std::string::npos ? message.size() : end) - from);
+    if (!why.empty() && why.back() == ')') why.pop_back();
+    return why;
+}
+
 // Without Bladeenc.exe a High batch says so before its first job; a codec that is no
 // program fails entry by entry. Either way every wave and entry stays.
 TEST_F(EncodeTest, AMissingEncoderKeepsEveryWaveAndEntry) {
@@ -523,9 +537,17 @@ TEST_F(EncodeTest, AMissingEncoderKeepsEveryWaveAndEntry) {
         EXPECT_TRUE(runs().empty());
         EXPECT_TRUE(fake::exists(src + "m1.wav"));
         EXPECT_TRUE(fake::exists(src + "m2.wav"));
-        EXPECT_EQ(texts(), std::vector<std::string>{
-                               high ? "The encoder " + fake::winDir() + "Bladeenc.exe is missing. Please reinstall."
-                                    : "These files could not be encoded:\n" + src + "m1.wav\n" + src + "m2.wav"});
+        if (high) {
+            EXPECT_EQ(texts(), std::vector<std::string>{"The encoder " + fake::winDir() +
+                                                        "Bladeenc.exe is missing. Please reinstall."});
+        } else {
+            ASSERT_EQ(texts().size(), 1u);
+            const std::string why = refusal(texts()[0], src + "m1.wav");
+            EXPECT_NE(why.find("Codec.exe"), std::string::npos) << why;
+            EXPECT_EQ(why.find("%1"), std::string::npos) << why;
+            EXPECT_EQ(texts()[0], "These files could not be encoded:\n" + encoding::failedSourceLine(src + "m1.wav", why) +
+                                      "\n" + encoding::failedSourceLine(src + "m2.wav", why));
+        }
         EXPECT_EQ(w.files2.Count(), 2);
         EXPECT_FALSE(fake::exists(fake::winDir() + "Codec.EXE"));
         w.files2.Clear();
@@ -544,10 +566,12 @@ TEST_F(EncodeTest, ManyFailuresAreCountedAfterTwenty) {
     }
     w.Encode.Click();
     ASSERT_EQ(messages.size(), 1u);
+    const std::string why = refusal(messages[0].text, w.Compfiles.Item(0));
+    ASSERT_FALSE(why.empty()) << messages[0].text;
     std::string want = "These files could not be encoded:";
     for (int i = 0; i < 20; ++i) {
         want += '\n';
-        want += w.Compfiles.Item(i);
+        want += encoding::failedSourceLine(w.Compfiles.Item(i), why);
     }
     want += "\n... and 3 more";
     EXPECT_EQ(messages[0].text, want);
@@ -571,7 +595,9 @@ TEST_F(EncodeTest, OverlongCommandLineIsNotRun) {
     w.Encode.Click();
     EXPECT_TRUE(runs().empty());
     EXPECT_TRUE(fake::exists(src + name));
-    EXPECT_EQ(texts(), std::vector<std::string>{"These files could not be encoded:\n" + src + name});
+    EXPECT_EQ(texts(), std::vector<std::string>{"These files could not be encoded:\n" + src + name +
+                                                " (the encoder could not be started: its command line is longer than "
+                                                "512 characters)"});
 }
 
 // The encoder that was meant: a Windows directory with blanks next to a program named

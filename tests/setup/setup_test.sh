@@ -2,7 +2,7 @@
 # The setup program and the portable zip as a Windows user meets them.
 # 1. scripts/dist.sh makes both (so every test run builds them); the zip holds the files, the
 #    read-me and the licences of every library.
-   With a throwaway certificate it makes, the signed build: the setup program, vexa.exe and
+#    With a throwaway certificate it makes, the signed build: the setup program, vexa.exe and
 #    both encoders carry a signature that osslsigncode verifies (the uninstaller once installed).
 # 2. In a fresh 32-bit Wine prefix of its own, with Wine's menu builder off, a person's own
 #    Bladeenc.exe waits in C:\windows. A setup that finds the person's own MP3.DAT in use
