@@ -7,6 +7,8 @@
 #include "forms/Dpi.h"
 #include "forms/Geometry.h"
 
+#include "ShownMainWindow.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,13 +22,7 @@ TInstalize* w = nullptr;
 
 class Captions : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (w) return;
-        app().Initialize();
-        app().SetTitle(mainwindow::kAppTitle);
-        w = new TInstalize;
-        w->Show();
-    }
+    static void SetUpTestSuite() { w = &testing_app::shownMainWindow(); }
 };
 
 // The face and text width of `text` in the font the control answers WM_GETFONT with,

@@ -13,6 +13,8 @@
 #include "forms/Geometry.h"
 #include "forms/ScreenCursors.h"
 
+#include "ShownMainWindow.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -26,24 +28,9 @@ namespace {
 
 TInstalize* w = nullptr;
 
-void pump() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) continue;
-        app().handleMessage(msg);
-    }
-}
-
 class Dpi : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (w) return;
-        app().Initialize();
-        app().SetTitle(mainwindow::kAppTitle);
-        w = new TInstalize;
-        w->Show();
-        pump();
-    }
+    static void SetUpTestSuite() { w = &testing_app::shownMainWindow(); }
 };
 
 RECT placeInParent(HWND h) {
@@ -204,7 +191,7 @@ std::map<HWND, Laid> layout(HWND form) {
 // suggests, at the window's present place.
 void moveToMonitorOf(Form& f, int dpi, RECT suggested) {
     SendMessageA(f.Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
-    pump();
+    testing_app::pump();
 }
 
 RECT suggestedAt(int left, int top, int clientWidth, int clientHeight, int dpi) {

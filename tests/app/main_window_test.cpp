@@ -7,6 +7,8 @@
 #include "forms/Dpi.h"
 #include "forms/Geometry.h"
 
+#include "ShownMainWindow.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -17,24 +19,9 @@ namespace {
 
 TInstalize* w = nullptr;
 
-void pump() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) continue;
-        app().handleMessage(msg);
-    }
-}
-
 class MainWindow : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (w) return;
-        app().Initialize();
-        app().SetTitle(mainwindow::kAppTitle);
-        w = new TInstalize;      // kept for the whole run, like the program's own
-        w->Show();
-        pump();
-    }
+    static void SetUpTestSuite() { w = &testing_app::shownMainWindow(); }
 };
 
 std::string className(HWND h) {
@@ -333,12 +320,12 @@ void resetSettings() {
     m.Joints.SetChecked(true);
     m.Stereo.SetChecked(true);
     m.Layer3.SetChecked(true);
-    pump();
+    testing_app::pump();
 }
 
 void userClick(RadioButton& r) {
     SendMessageA(r.Handle(), BM_CLICK, 0, 0);
-    pump();
+    testing_app::pump();
 }
 
 struct ClickCase {

@@ -17,15 +17,8 @@ using forms::ReadSubdirectories;
 namespace {
 
 // A fresh folder under the temporary directory, removed with everything in it.
-std::string tempDirectory() {
-    char tmp[MAX_PATH];
-    const DWORD n = GetTempPathA(MAX_PATH, tmp);
-    std::string dir(tmp, n);
-    if (!dir.empty() && dir.back() == '\\') dir.pop_back();
-    return dir;
-}
 struct TempFolder : testing_files::TempTree {
-    TempFolder() : TempTree(tempDirectory(), "vexa-dir") {}
+    TempFolder() : TempTree(testing_files::tempDirectory(), "vexa-dir") {}
 };
 
 using Names = std::vector<std::string>;

@@ -13,14 +13,6 @@
 
 namespace {
 
-std::string tempDirectory() {
-    char tmp[MAX_PATH];
-    const DWORD n = GetTempPathA(MAX_PATH, tmp);
-    std::string dir(tmp, n);
-    if (!dir.empty() && dir.back() == '\\') dir.pop_back();
-    return dir;
-}
-
 // As a network share that does not list folders with their files' indexes.
 class RefusingDisk : public files::DiskTreeReader {
 public:
@@ -40,7 +32,7 @@ std::vector<std::string> pathsOf(const files::DropResult& r) {
 } // namespace
 
 TEST(DiskTreeReader, AFileSystemThatRefusesTheIndexedListingIsReadByName) {
-    testing_files::TempTree t(tempDirectory(), "vexa-tree");
+    testing_files::TempTree t(testing_files::tempDirectory(), "vexa-tree");
     t.file("b.wav");
     t.file("A.WAV");
     t.file("notes.txt");

@@ -24,6 +24,15 @@ inline void removeTree(const std::string& p) {
     RemoveDirectoryA(p.c_str());
 }
 
+// The system's temporary directory, without its trailing "\".
+inline std::string tempDirectory() {
+    char tmp[MAX_PATH];
+    const DWORD n = GetTempPathA(MAX_PATH, tmp);
+    std::string dir(tmp, n);
+    if (!dir.empty() && dir.back() == '\\') dir.pop_back();
+    return dir;
+}
+
 inline void makeFile(const std::string& path, DWORD attrs = 0) {
     std::ofstream(path, std::ios::binary) << "RIFF";
     if (attrs) SetFileAttributesA(path.c_str(), attrs);

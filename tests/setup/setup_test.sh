@@ -190,23 +190,7 @@ fi
 tr -d '\r' <"$work/program.log" | grep -E '^\[ *(OK|FAILED|SKIPPED) *\]|Failure|Expected|Which is|actual' || true
 grep -q '\[       OK \] Program.InstalledEncodesHighAndLow' "$work/program.log" ||
   check "installed program's batches ran" yes no
-python3 - "$here/../encoding" "$c/waves" <<'PY' || failures=$((failures+1))
-import sys
-sys.path.insert(0, sys.argv[1])
-import decoded
-failed = 0
-for q in ("high", "low"):
-    for tone in (440, 880):
-        path = f"{sys.argv[2]}/installed-{q}/tone{tone}.mp3"
-        try:
-            got = decoded.decoded_tone(path)
-        except (ValueError, OSError) as e:
-            print(f"FAIL - {path}: {e}"); failed += 1; continue
-        if abs(got - tone) > 2 or decoded.probe(path).get("codec_name") != "mp3":
-            print(f"FAIL - {path}: tone {got:.1f} Hz, {decoded.probe(path)}"); failed += 1; continue
-        print(f"ok - installed program, {q}: tone{tone}.mp3 decodes to {got:.1f} Hz")
-sys.exit(1 if failed else 0)
-PY
+python3 "$here/../encoding/decoded.py" "$c"/waves/installed-{high,low}/tone{440,880}.mp3 || failures=$((failures+1))
 ini=$work/KORVEX.INI
 cp "$c/windows/KORVEX.INI" "$ini" 2>/dev/null || check "the program wrote KORVEX.INI" yes no
 

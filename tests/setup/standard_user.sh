@@ -83,22 +83,7 @@ run_scenario() { # writable|refused
   as_user wineserver -w || true
 }
 decodes() { # file...: each decodes to its tone
-  python3 - "$here/../encoding" "$@" <<'PY' || failures=$((failures+1))
-import os, re, sys
-sys.path.insert(0, sys.argv[1])
-import decoded
-failed = 0
-for path in sys.argv[2:]:
-    tone = int(re.search(r"tone(\d+)", os.path.basename(path)).group(1))
-    try:
-        got = decoded.decoded_tone(path)
-    except (ValueError, OSError) as e:
-        print(f"FAIL - {path}: {e}"); failed += 1; continue
-    if abs(got - tone) > 2 or decoded.probe(path).get("codec_name") != "mp3":
-        print(f"FAIL - {path}: tone {got:.1f} Hz, {decoded.probe(path)}"); failed += 1; continue
-    print(f"ok - {path} decodes to {got:.1f} Hz")
-sys.exit(1 if failed else 0)
-PY
+  python3 "$here/../encoding/decoded.py" "$@" || failures=$((failures+1))
 }
 saved_lines=$(printf '%s\r\n' "$out" KEEPFILE NONE LAYER3 Mono 4 6)
 leftovers() { find "$@" -maxdepth 1 \( -iname 'Codec.EXE' -o -name '~vexa-*' -o -name '*.new' \) 2>/dev/null | wc -l; }
