@@ -117,8 +117,8 @@ void TInstalize::EncodeClick(Component*) {
     }
     plan.count = files2.Count();
     if (plan.deleteWaves) plan.keptWaves = wavesToKeep(Compfiles);
-    // The first wave goes to the bin right after its check, on the batch's way: the shell
-    // (about 40 ms under Wine) loads meanwhile, beside the first encoder.
+    // Asking the bin about a fixed drive has loaded the shell already; where no wave lies on
+    // one, it loads now beside the first encoder, before the first move to the bin.
     if (plan.deleteWaves) forms::PreloadSystemLibrary(forms::kShellLibrary);
 
     MainWindowHost host(*this);
