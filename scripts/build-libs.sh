@@ -157,8 +157,10 @@ cmake_build() { # cmake-args... ; configures, builds and installs out of tree
 
 recipe_lame() {
   # LAME's own configure chooses these for gcc, but only when no CFLAGS are given; -O2 alone
-  # coded 12-15 % slower at the same SNR.
-  opt_flags="-O3 -fomit-frame-pointer -ffast-math" configure_make lame \
+  # coded 12-15 % slower at the same SNR. Its functions start on cache lines: otherwise where
+  # its hot loops fall depends on how much of our code is linked before it, and a change of
+  # ours that moved them by 16 bytes cost High 5 % (the same LAME code, the same bytes out).
+  opt_flags="-O3 -fomit-frame-pointer -ffast-math -falign-functions=64" configure_make lame \
     --disable-frontend --disable-decoder --disable-gtktest &&
   make_in "$b" &&
   make -C "$b/libmp3lame" install >/dev/null &&
