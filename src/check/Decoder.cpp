@@ -23,7 +23,7 @@ Decoder::Decoder(int downSample) {
     size_t count = 0;
     mpg123_rates(&rates, &count);
     for (size_t i = 0; i < count; ++i)
-        mpg123_format(mh_, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+        mpg123_format(mh_, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
     if (mpg123_open_feed(mh_) != MPG123_OK) {
         mpg123_delete(mh_);
         throw std::runtime_error("the decoder cannot start");
@@ -46,11 +46,9 @@ bool Decoder::drain(std::vector<float>& out) {
         }
         if (r == MPG123_NEED_MORE) return true;
         if (r != MPG123_OK) return false;
-        const int16_t* s = reinterpret_cast<const int16_t*>(audio);
-        const size_t n = bytes / 2;
-        const size_t at = out.size();
-        out.resize(at + n);
-        for (size_t i = 0; i < n; ++i) out[at + i] = s[i] * (1.0f / 32768);
+        // Floats as the synthesis makes them: no rounding to 16 bits, and no pass to convert.
+        const float* s = reinterpret_cast<const float*>(audio);
+        out.insert(out.end(), s, s + bytes / sizeof(float));
     }
 }
 

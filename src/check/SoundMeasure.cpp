@@ -13,6 +13,15 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 // Four floats the compiler keeps in one vector register.
 typedef float Lanes __attribute__((vector_size(16)));
+inline Lanes load(const float* p) {
+    Lanes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void store(float* p, Lanes v) { std::memcpy(p, &v, sizeof v); }
+// The even and the odd samples of a and b side by side.
+inline Lanes evens(Lanes a, Lanes b) { return __builtin_shufflevector(a, b, 0, 2, 4, 6); }
+inline Lanes odds(Lanes a, Lanes b) { return __builtin_shufflevector(a, b, 1, 3, 5, 7); }
 constexpr double kLowestSplit = 120;  // Hz: the octaves go down to the first edge under this
 constexpr size_t kWindowSubs = 4;     // sub-blocks to a window
 constexpr double kRange = 30;         // dB under the window's loudest band that count as the floor
@@ -105,12 +114,20 @@ BandAnalyzer::BandAnalyzer(int rate, int channels) : rate_(rate), channels_(chan
     const Plan plan = makePlan(rate);
     subBlock_ = subBlockFor(rate);
     bandTop_ = plan.bandTop;
+    auto isBand = [&](size_t b) {
+        return std::find(plan.bandBuffer.begin(), plan.bandBuffer.end(), b) != plan.bandBuffer.end();
+    };
+    auto isSplit = [&](size_t b) { return std::find(plan.in.begin(), plan.in.end(), b) != plan.in.end(); };
     for (int c = 0; c < channels; ++c)
         for (size_t n = 0; n < plan.in.size(); ++n) {
             Split s;
             s.in = plan.in[n];
             s.low = plan.low[n];
             s.high = plan.high[n];
+            s.lowBand = isBand(s.low);
+            s.highBand = isBand(s.high);
+            s.lowSplit = isSplit(s.low);
+            s.highSplit = isSplit(s.high);
             splits_.push_back(s);
         }
     work_.resize(plan.decimation.size());
@@ -120,6 +137,8 @@ BandAnalyzer::BandAnalyzer(int rate, int channels) : rate_(rate), channels_(chan
         if (b > 0) full_[b].assign(2 * subBlock_ / plan.decimation[b], 0.0f);
     }
     bandBuffer_ = plan.bandBuffer;
+    even_.assign((kHistory + subBlock_) / 2 + 4, 0.0f);
+    odd_.assign((kHistory + subBlock_) / 2 + 4, 0.0f);
     pending_.assign(static_cast<size_t>(channels) * subBlock_, 0.0f);
     sums_.assign(cells(), 0.0f);
 }
@@ -150,10 +169,27 @@ void BandAnalyzer::run(const float* samples, size_t frames, bool keep) {
     size_t done = 0;
     while (done < frames) {
         const size_t take = std::min(frames - done, subBlock_ - filled_);
-        for (size_t c = 0; c < ch; ++c) {
-            float* p = &pending_[c * subBlock_ + filled_];
-            const float* x = samples + done * ch + c;
-            for (size_t i = 0; i < take; ++i) p[i] = x[i * ch];
+        const float* x = samples + done * ch;
+        if (ch == 1) {
+            std::copy(x, x + take, &pending_[filled_]);
+        } else if (ch == 2) {
+            float* l = &pending_[filled_];
+            float* r = &pending_[subBlock_ + filled_];
+            size_t i = 0;
+            for (; i + 4 <= take; i += 4) {
+                const Lanes a = load(x + 2 * i), b = load(x + 2 * i + 4);
+                store(l + i, evens(a, b));
+                store(r + i, odds(a, b));
+            }
+            for (; i < take; ++i) {
+                l[i] = x[2 * i];
+                r[i] = x[2 * i + 1];
+            }
+        } else {
+            for (size_t c = 0; c < ch; ++c) {
+                float* p = &pending_[c * subBlock_ + filled_];
+                for (size_t i = 0; i < take; ++i) p[i] = x[i * ch + c];
+            }
         }
         done += take;
         filled_ += take;
@@ -178,28 +214,52 @@ void BandAnalyzer::chunk(bool keep) {
             float* lo = &work_[s.low][kHistory];
             float* hi = &work_[s.high][kHistory];
             const float* x = in.data();
-            float* loFull = full_[s.low].data();
-            float* hiFull = full_[s.high].data();
-            // Both halves at the input's rate for their energies (a critically sampled band's
-            // energy over a short window depends on where its samples fall), every other
-            // sample of them for the splits below.
-            for (size_t i = 0; i < len; i += 4) {  // len is a multiple of 4
-                const float* centre = x + i + kHistory / 2;
-                auto at = [centre](int k) {
-                    Lanes v;
-                    std::memcpy(&v, centre + k, sizeof v);
-                    return v;
-                };
-                const Lanes mid = 0.5f * at(0);
-                const Lanes side = h[0] * (at(-1) + at(1)) + h[1] * (at(-3) + at(3)) + h[2] * (at(-5) + at(5)) +
-                                   h[3] * (at(-7) + at(7));
-                const Lanes l = mid + side, u = mid - side;
-                std::memcpy(loFull + i, &l, sizeof l);
-                std::memcpy(hiFull + i, &u, sizeof u);
-            }
-            for (size_t m = 0; m < len / 2; ++m) {
-                lo[m] = loFull[2 * m + 1];
-                hi[m] = hiFull[2 * m + 1];
+            if (!s.lowBand && !s.highBand && len % 8 == 0) {
+                // Neither half is a band: only every other sample of each, for the splits
+                // below. Those centred on the even samples take their side taps from the odd
+                // ones, so the input is parted into its two phases and each output costs one
+                // filter, not two.
+                const size_t half = (kHistory + len) / 2;
+                float* e = even_.data();
+                float* o = odd_.data();
+                size_t j = 0;
+                for (; j + 4 <= half; j += 4) {
+                    const Lanes a = load(x + 2 * j), b = load(x + 2 * j + 4);
+                    store(e + j, evens(a, b));
+                    store(o + j, odds(a, b));
+                }
+                for (; j < half; ++j) {
+                    e[j] = x[2 * j];
+                    o[j] = x[2 * j + 1];
+                }
+                for (size_t m = 0; m < len / 2; m += 4) {
+                    const Lanes mid = 0.5f * load(e + m + 4);
+                    const Lanes side = h[0] * (load(o + m + 3) + load(o + m + 4)) +
+                                       h[1] * (load(o + m + 2) + load(o + m + 5)) +
+                                       h[2] * (load(o + m + 1) + load(o + m + 6)) + h[3] * (load(o + m) + load(o + m + 7));
+                    store(lo + m, mid + side);
+                    store(hi + m, mid - side);
+                }
+            } else {
+                float* loFull = full_[s.low].data();
+                float* hiFull = full_[s.high].data();
+                // Both halves at the input's rate for their energies (a critically sampled
+                // band's energy over a short window depends on where its samples fall), every
+                // other sample of them for the splits below.
+                for (size_t i = 0; i < len; i += 4) {  // len is a multiple of 4
+                    const float* centre = x + i + kHistory / 2;
+                    const Lanes mid = 0.5f * load(centre);
+                    const Lanes side = h[0] * (load(centre - 1) + load(centre + 1)) +
+                                       h[1] * (load(centre - 3) + load(centre + 3)) +
+                                       h[2] * (load(centre - 5) + load(centre + 5)) +
+                                       h[3] * (load(centre - 7) + load(centre + 7));
+                    store(loFull + i, mid + side);
+                    store(hiFull + i, mid - side);
+                }
+                if (s.lowSplit)
+                    for (size_t m = 0; m < len / 2; ++m) lo[m] = loFull[2 * m + 1];
+                if (s.highSplit)
+                    for (size_t m = 0; m < len / 2; ++m) hi[m] = hiFull[2 * m + 1];
             }
             std::copy(in.end() - kHistory, in.end(), s.history);
         }

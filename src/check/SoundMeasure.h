@@ -53,6 +53,8 @@ private:
     // upper half at half the rate. A band is a buffer no node splits.
     struct Split {
         size_t in, low, high;   // buffers
+        bool lowBand = false, highBand = false;    // the half is a band: wanted at the input's rate
+        bool lowSplit = false, highSplit = false;  // the half is split further: wanted decimated
         float history[kHistory] = {};  // the input's last samples
     };
     void run(const float* samples, size_t frames, bool keep);
@@ -67,6 +69,7 @@ private:
     bool warmed_ = false;              // the last samples were a lead-in
     std::vector<std::vector<float>> work_;  // per buffer: history, then a sub-block's samples
     std::vector<std::vector<float>> full_;  // per buffer: the same at twice its rate
+    std::vector<float> even_, odd_;    // a split's input in its two phases
     std::vector<float> sums_;          // the sub-block's energies, per cell
     std::vector<float> energy_;
 };
