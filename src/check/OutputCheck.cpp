@@ -27,10 +27,11 @@ using vexa::enc::MemorySource;
 // the decoder's 529 in Layer III; the filter banks' 481 in Layers I and II.
 size_t knownDelay(Layer layer) { return layer == Layer::III ? 1105 : 481; }
 
-// The wave read back for a file of this rate, channels and layer.
+// The wave read back for a file of this rate, channels and layer: with the part of the known
+// delay that is not whole sub-blocks before it, so the file's sound starts whole sub-blocks
+// after the wave's and the search for the delay finds it exactly.
 Shape shapeFor(int rate, int channels, Layer layer) {
-    const size_t sub = subBlockFor(rate);
-    return Shape{rate, channels, (sub - knownDelay(layer) % sub) % sub};
+    return Shape{rate, channels, knownDelay(layer) % subBlockFor(rate)};
 }
 
 // Where the walk found each sound frame; frames lie back to back.

@@ -71,6 +71,26 @@ TEST(OutputCheck, OtherEncodersOutputsPass) {
     }
 }
 
+// A file that keeps all of its wave measures as the wave, from its first window on: the wave
+// and the file line up to the sample, not to the nearest sub-block.
+TEST(OutputCheck, ANearTransparentFileMeasuresAsItsWave) {
+    const fs::path w = wave("tones.wav", 8);
+    struct Case {
+        const char* command;
+        const char* out;
+        Layer layer;
+    } cases[] = {
+        {"lame --quiet -b 320", "near.mp3", Layer::III},
+        {"twolame --quiet -b 384", "near.mp2", Layer::II},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        const check::Verdict v = check::checkOutput(encode(c.command, w, c.out).string(), w.string(), c.layer);
+        EXPECT_TRUE(v.passed) << v.reason;
+        EXPECT_LT(v.soundWorst, 0.5);
+    }
+}
+
 // A long file is decoded in two parts at once, the second with a lead-in of frames before it:
 // the parts give what one pass gives, down to the sound measure, where the bit reservoir
 // reaches far back (8 kbit/s) and where frames carry no reservoir at all (Layer II).
