@@ -22,6 +22,20 @@ inline void store(float* p, Lanes v) { std::memcpy(p, &v, sizeof v); }
 // The even and the odd samples of a and b side by side.
 inline Lanes evens(Lanes a, Lanes b) { return __builtin_shufflevector(a, b, 0, 2, 4, 6); }
 inline Lanes odds(Lanes a, Lanes b) { return __builtin_shufflevector(a, b, 1, 3, 5, 7); }
+// Parts n pairs of samples: the first of each into a, the second into b (a stereo signal's
+// channels, or a signal's even and odd samples).
+void part(const float* x, size_t n, float* a, float* b) {
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const Lanes p = load(x + 2 * i), q = load(x + 2 * i + 4);
+        store(a + i, evens(p, q));
+        store(b + i, odds(p, q));
+    }
+    for (; i < n; ++i) {
+        a[i] = x[2 * i];
+        b[i] = x[2 * i + 1];
+    }
+}
 constexpr double kLowestSplit = 120;  // Hz: the octaves go down to the first edge under this
 constexpr size_t kWindowSubs = 4;     // sub-blocks to a window
 constexpr double kRange = 30;         // dB under the window's loudest band that count as the floor
@@ -173,18 +187,7 @@ void BandAnalyzer::run(const float* samples, size_t frames, bool keep) {
         if (ch == 1) {
             std::copy(x, x + take, &pending_[filled_]);
         } else if (ch == 2) {
-            float* l = &pending_[filled_];
-            float* r = &pending_[subBlock_ + filled_];
-            size_t i = 0;
-            for (; i + 4 <= take; i += 4) {
-                const Lanes a = load(x + 2 * i), b = load(x + 2 * i + 4);
-                store(l + i, evens(a, b));
-                store(r + i, odds(a, b));
-            }
-            for (; i < take; ++i) {
-                l[i] = x[2 * i];
-                r[i] = x[2 * i + 1];
-            }
+            part(x, take, &pending_[filled_], &pending_[subBlock_ + filled_]);
         } else {
             for (size_t c = 0; c < ch; ++c) {
                 float* p = &pending_[c * subBlock_ + filled_];
@@ -219,19 +222,9 @@ void BandAnalyzer::chunk(bool keep) {
                 // below. Those centred on the even samples take their side taps from the odd
                 // ones, so the input is parted into its two phases and each output costs one
                 // filter, not two.
-                const size_t half = (kHistory + len) / 2;
                 float* e = even_.data();
                 float* o = odd_.data();
-                size_t j = 0;
-                for (; j + 4 <= half; j += 4) {
-                    const Lanes a = load(x + 2 * j), b = load(x + 2 * j + 4);
-                    store(e + j, evens(a, b));
-                    store(o + j, odds(a, b));
-                }
-                for (; j < half; ++j) {
-                    e[j] = x[2 * j];
-                    o[j] = x[2 * j + 1];
-                }
+                part(x, (kHistory + len) / 2, e, o);
                 for (size_t m = 0; m < len / 2; m += 4) {
                     const Lanes mid = 0.5f * load(e + m + 4);
                     const Lanes side = h[0] * (load(o + m + 3) + load(o + m + 4)) +

@@ -48,46 +48,32 @@ fs::path write(const std::string& name, const std::vector<char>& b) {
     return p;
 }
 
+// A file that keeps all of its wave (the last two) measures as the wave from its first window
+// on: the two line up to the sample, not to the nearest sub-block.
 TEST(OutputCheck, OtherEncodersOutputsPass) {
     const fs::path w = wave("tones.wav", 8);
+    const double half = check::kSoundThreshold / 2;
     struct Case {
         const char* command;
         const char* out;
         Layer layer;
+        double under;  // dB the worst window stays under
     } cases[] = {
-        {"lame --quiet -b 128", "info.mp3", Layer::III},
-        {"lame --quiet -b 128 -t", "noinfo.mp3", Layer::III},
-        {"lame --quiet -b 48 -m m -p", "crc.mp3", Layer::III},
-        {"twolame --quiet -b 192", "plain.mp2", Layer::II},
-        {"twolame --quiet -b 128 -m j -p", "crc.mp2", Layer::II},
-        {"twolame --quiet -b 64 -m m -p", "crcmono.mp2", Layer::II},
+        {"lame --quiet -b 128", "info.mp3", Layer::III, half},
+        {"lame --quiet -b 128 -t", "noinfo.mp3", Layer::III, half},
+        {"lame --quiet -b 48 -m m -p", "crc.mp3", Layer::III, half},
+        {"twolame --quiet -b 192", "plain.mp2", Layer::II, half},
+        {"twolame --quiet -b 128 -m j -p", "crc.mp2", Layer::II, half},
+        {"twolame --quiet -b 64 -m m -p", "crcmono.mp2", Layer::II, half},
+        {"lame --quiet -b 320", "near.mp3", Layer::III, 0.5},
+        {"twolame --quiet -b 384", "near.mp2", Layer::II, 0.5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         const check::Verdict v = check::checkOutput(encode(c.command, w, c.out).string(), w.string(), c.layer);
         EXPECT_TRUE(v.passed) << v.reason;
         EXPECT_GE(v.soundWorst, 0.0);
-        EXPECT_LT(v.soundWorst, check::kSoundThreshold / 2);
-    }
-}
-
-// A file that keeps all of its wave measures as the wave, from its first window on: the wave
-// and the file line up to the sample, not to the nearest sub-block.
-TEST(OutputCheck, ANearTransparentFileMeasuresAsItsWave) {
-    const fs::path w = wave("tones.wav", 8);
-    struct Case {
-        const char* command;
-        const char* out;
-        Layer layer;
-    } cases[] = {
-        {"lame --quiet -b 320", "near.mp3", Layer::III},
-        {"twolame --quiet -b 384", "near.mp2", Layer::II},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.command);
-        const check::Verdict v = check::checkOutput(encode(c.command, w, c.out).string(), w.string(), c.layer);
-        EXPECT_TRUE(v.passed) << v.reason;
-        EXPECT_LT(v.soundWorst, 0.5);
+        EXPECT_LT(v.soundWorst, c.under);
     }
 }
 
