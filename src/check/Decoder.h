@@ -1,5 +1,5 @@
-// libmpg123 fed one frame at a time, decoding at a lower synthesis rate (half or quarter)
-// for the sound check. Win32-free.
+// libmpg123 fed one frame at a time, giving floats, at the file's rate or at a lower
+// synthesis rate (half or quarter). Win32-free.
 #pragma once
 #include <cstddef>
 #include <cstdint>
