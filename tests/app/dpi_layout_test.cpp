@@ -13,6 +13,7 @@
 #include "forms/Geometry.h"
 #include "forms/ScreenCursors.h"
 
+#include "../about/WinSupport.h"
 #include "ShownMainWindow.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include <vector>
 
 using namespace forms;
+using abouttest::placeInParent;
 
 namespace {
 
@@ -32,13 +34,6 @@ class Dpi : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { w = &testing_app::shownMainWindow(); }
 };
-
-RECT placeInParent(HWND h) {
-    RECT r;
-    GetWindowRect(h, &r);
-    MapWindowPoints(HWND_DESKTOP, GetParent(h), reinterpret_cast<POINT*>(&r), 2);
-    return r;
-}
 
 int fontHeight(HWND h) {
     LOGFONTA lf{};
