@@ -131,7 +131,6 @@ BandAnalyzer::BandAnalyzer(int rate, int channels) : rate_(rate), channels_(chan
     auto isBand = [&](size_t b) {
         return std::find(plan.bandBuffer.begin(), plan.bandBuffer.end(), b) != plan.bandBuffer.end();
     };
-    auto isSplit = [&](size_t b) { return std::find(plan.in.begin(), plan.in.end(), b) != plan.in.end(); };
     for (int c = 0; c < channels; ++c)
         for (size_t n = 0; n < plan.in.size(); ++n) {
             Split s;
@@ -140,8 +139,6 @@ BandAnalyzer::BandAnalyzer(int rate, int channels) : rate_(rate), channels_(chan
             s.high = plan.high[n];
             s.lowBand = isBand(s.low);
             s.highBand = isBand(s.high);
-            s.lowSplit = isSplit(s.low);
-            s.highSplit = isSplit(s.high);
             splits_.push_back(s);
         }
     work_.resize(plan.decimation.size());
@@ -151,8 +148,8 @@ BandAnalyzer::BandAnalyzer(int rate, int channels) : rate_(rate), channels_(chan
         if (b > 0) full_[b].assign(2 * subBlock_ / plan.decimation[b], 0.0f);
     }
     bandBuffer_ = plan.bandBuffer;
-    even_.assign((kHistory + subBlock_) / 2 + 4, 0.0f);
-    odd_.assign((kHistory + subBlock_) / 2 + 4, 0.0f);
+    even_.assign((kHistory + subBlock_) / 2, 0.0f);
+    odd_.assign((kHistory + subBlock_) / 2, 0.0f);
     pending_.assign(static_cast<size_t>(channels) * subBlock_, 0.0f);
     sums_.assign(cells(), 0.0f);
 }
@@ -249,9 +246,9 @@ void BandAnalyzer::chunk(bool keep) {
                     store(loFull + i, mid + side);
                     store(hiFull + i, mid - side);
                 }
-                if (s.lowSplit)
+                if (!s.lowBand)
                     for (size_t m = 0; m < len / 2; ++m) lo[m] = loFull[2 * m + 1];
-                if (s.highSplit)
+                if (!s.highBand)
                     for (size_t m = 0; m < len / 2; ++m) hi[m] = hiFull[2 * m + 1];
             }
             std::copy(in.end() - kHistory, in.end(), s.history);

@@ -53,8 +53,9 @@ private:
     // upper half at half the rate. A band is a buffer no node splits.
     struct Split {
         size_t in, low, high;   // buffers
-        bool lowBand = false, highBand = false;    // the half is a band: wanted at the input's rate
-        bool lowSplit = false, highSplit = false;  // the half is split further: wanted decimated
+        // The half is a band: wanted at the input's rate; else it is split further and
+        // wanted decimated.
+        bool lowBand = false, highBand = false;
         float history[kHistory] = {};  // the input's last samples
     };
     void run(const float* samples, size_t frames, bool keep);
