@@ -113,6 +113,9 @@ vexa_windir() { echo "$WINEPREFIX/drive_c/windows"; }
 
 # Creates the prefix on first need (about 20 s once).
 vexa_prefix() {
+  # Wine's Recycle Bin is the XDG trash, which it makes only where the folder above it is
+  # there: in a new user's home without it every drive would have no bin.
+  mkdir -p "${XDG_DATA_HOME:-$HOME/.local/share}"
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     mkdir -p "$WINEPREFIX"
     echo "Creating the Wine prefix in $WINEPREFIX ..." >&2

@@ -34,8 +34,9 @@ finish() {
 trap finish EXIT
 sox -n -r 44100 -c 2 -b 16 "$music/Birdsong.wav" synth 4 sine 2000-3000 sine 2500-1800 gain -6
 sox -n -r 44100 -c 2 -b 16 "$music/Piano take 2.wav" synth 3 pluck C4 pluck E4 gain -6
-# Five minutes of sound: several seconds of work for the High encoder, long enough to be
-# seen encoding.
+# Five minutes of sound: several seconds of work for the High encoder on two workers (the
+# program is started with two below, so that a machine of many cores does not finish it
+# before the picture), long enough to be seen encoding.
 sox -n -r 44100 -c 2 -b 16 "$music/Album side A.wav" synth 300 pinknoise gain -12
 printf 'RIFF\x04\x00\x00\x00WAVE' >"$music/Old tape.wav"
 
@@ -55,6 +56,7 @@ shoot() { # name rects
   local name=$1 l=100000 t=100000 r=0 b=0 x y w h
   while read -r x y w h; do
     [ -n "$h" ] || continue
+    [[ "$x $y $w $h" =~ ^-?[0-9]+\ -?[0-9]+\ [0-9]+\ [0-9]+$ ]] || { missed "$name: $x $y $w $h"; return; }
     ((x < l)) && l=$x; ((y < t)) && t=$y
     ((x + w > r)) && r=$((x + w)); ((y + h > b)) && b=$((y + h))
   done <<<"$2"
@@ -70,7 +72,7 @@ shoot() { # name rects
 main_rect() { auto wait "$caption" 5000 : screen-rect; }
 
 # The program starts in the folder of waves, as from a shortcut whose working folder it is.
-(cd "$music" && exec "$VEXA_WINE" "$exe" </dev/null >/dev/null 2>&1) &
+(cd "$music" && VEXA_CODEC_WORKERS=2 exec "$VEXA_WINE" "$exe" </dev/null >/dev/null 2>&1) &
 prog=$!
 auto wait "$caption" 30000 >/dev/null || missed "the main window did not come up"
 
@@ -95,11 +97,13 @@ shoot main-window "$(main_rect)"
 # Encode: the status dialog over the main window, and the encoder's own console. The long
 # wave comes first in the batch, so the first dialog stays up for a while.
 auto wait "$caption" : child VexaFlatButton "Encode the wave file(s)" : click >/dev/null
-if status=$(auto wait "$status_title" 60000 : screen-rect); then
-  sleep 2   # the console shows some progress
-  shoot encoding "$(main_rect; echo "$status"; auto wait 'C:\windows\Bladeenc.exe' 5000 : screen-rect)"
-else
+if ! status=$(auto wait "$status_title" 60000 : screen-rect); then
   missed "no status dialog"
+elif ! console=$(auto wait 'C:\windows\Bladeenc.exe' 5000 : screen-rect); then
+  missed "no encoder console"
+else
+  sleep 1   # the console shows some progress
+  shoot encoding "$(main_rect; echo "$status"; echo "$console")"
 fi
 
 # The batch ends: the damaged wave is named, the others are done and leave the list.

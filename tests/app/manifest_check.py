@@ -2,7 +2,10 @@
 """The three shipped programs of both Windows builds carry the application manifest: run with
 the person's own rights (asInvoker, so a refused write fails openly and is never virtualized),
 Windows 7 to 11 named as supported, UTF-8 as the ANSI code page.
-Usage: manifest_check.py <windows build dir>...   (each holds src/vexa.exe, encoders/*.exe)"""
+Usage: manifest_check.py <windows build dir>...   (each holds src/vexa.exe, encoders/*.exe)
+The first is the product and must be there; a later one is checked where it was built (a
+machine that runs 32-bit code builds no 64-bit stand-in)."""
+import os
 import struct
 import sys
 import xml.etree.ElementTree as ET
@@ -52,7 +55,10 @@ def problems(path):
 
 
 failed = 0
-for build in sys.argv[1:]:
+for i, build in enumerate(sys.argv[1:]):
+    if i > 0 and not os.path.isdir(build):
+        print(f"skipped - {build}: not built on this machine")
+        continue
     for program in PROGRAMS:
         path = f"{build}/{program}"
         try:
