@@ -8,7 +8,7 @@
 
 namespace vexa::enc {
 
-OutputFile::OutputFile(const std::string& target) : target_(target), temp_(target + ".part~") {
+OutputFile::OutputFile(const std::string& target) : target_(target), temp_(target + kPartSuffix) {
   f_ = std::fopen(temp_.c_str(), "wb");
   if (!f_) {
     throw OutputError(std::string("cannot create the output file (") + std::strerror(errno) + ")");

@@ -27,6 +27,20 @@ bool replaceFile(const std::string& from, const std::string& to, std::string& er
 bool removeFile(const std::string& path);
 // True when both paths name the same existing file.
 bool sameFile(const std::string& a, const std::string& b);
+// The processors this process may run on (its affinity), at least 1: a machine's cores, or
+// fewer where the person or a job object restricts the process.
+int processorsAllowed();
+// A file another program is still writing, read as it grows. Opened so that the writer may
+// go on writing, and rename or delete it, as if nobody read it.
+class GrowingFile {
+ public:
+  virtual ~GrowingFile() = default;
+  // Up to n bytes from `offset`, as many as are there now; 0 at the current end.
+  virtual size_t readAt(uint64_t offset, void* dst, size_t n) = 0;
+  virtual uint64_t size() = 0;  // its length now
+};
+// nullptr when the file is not there (yet) or cannot be opened.
+std::unique_ptr<GrowingFile> openGrowingFile(const std::string& path);
 // The helper workers' priority. The encoders run in the high priority class, where even a
 // thread at normal priority outranks every thread of the desktop and of other programs. The
 // main worker (the thread a one-pass encode codes on) keeps its priority; helpers code at
@@ -55,6 +69,9 @@ class Doorbell {
   virtual void wait() = 0;
 };
 std::unique_ptr<Doorbell> makeDoorbell();  // the platform's
+
+// What the temporary name of an output adds to the target's.
+constexpr char kPartSuffix[] = ".part~";
 
 // Written under a temporary name beside the target and renamed into place by commit();
 // destroyed before commit, it removes the temporary file and leaves the target alone.

@@ -359,8 +359,7 @@ int machineWorkers() {
     const int n = std::atoi(env);
     if (n >= 1 && n <= kMaxWorkers) return n;
   }
-  const unsigned cores = std::thread::hardware_concurrency();
-  return static_cast<int>(std::clamp(cores, 1u, static_cast<unsigned>(kMaxWorkers)));
+  return std::clamp(processorsAllowed(), 1, kMaxWorkers);
 }
 
 StretchPlan layer3Plan(int sampleRate, int workers) {

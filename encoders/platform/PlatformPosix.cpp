@@ -1,5 +1,8 @@
 // File operations for POSIX systems (the native build of the logic and its tests).
+#include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -23,6 +26,32 @@ bool sameFile(const std::string& a, const std::string& b) {
   struct stat sa, sb;
   if (stat(a.c_str(), &sa) != 0 || stat(b.c_str(), &sb) != 0) return false;
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+int processorsAllowed() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+  const long n = sysconf(_SC_NPROCESSORS_ONLN);
+  return n > 0 ? static_cast<int>(n) : 1;
+}
+
+std::unique_ptr<GrowingFile> openGrowingFile(const std::string& path) {
+  struct Posix : GrowingFile {
+    explicit Posix(int fd) : fd(fd) {}
+    ~Posix() override { ::close(fd); }
+    size_t readAt(uint64_t offset, void* dst, size_t n) override {
+      const ssize_t got = ::pread(fd, dst, n, static_cast<off_t>(offset));
+      return got > 0 ? static_cast<size_t>(got) : 0;
+    }
+    uint64_t size() override {
+      struct stat st;
+      return fstat(fd, &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+    }
+    int fd;
+  };
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  return std::make_unique<Posix>(fd);
 }
 
 // Natively only tests run the workers: all at the same priority.

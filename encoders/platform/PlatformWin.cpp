@@ -1,6 +1,7 @@
 // File operations for Windows: replacing rename and file identity.
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <stdexcept>
@@ -45,6 +46,50 @@ bool sameFile(const std::string& a, const std::string& b) {
   if (!identity(a, ia) || !identity(b, ib)) return false;
   return ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber && ia.nFileIndexHigh == ib.nFileIndexHigh &&
          ia.nFileIndexLow == ib.nFileIndexLow;
+}
+
+int processorsAllowed() {
+  DWORD_PTR process = 0, system = 0;
+  int n = 0;
+  if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system))
+    for (; process; process &= process - 1) ++n;
+  if (n > 0) return n;
+  SYSTEM_INFO si;
+  GetSystemInfo(&si);
+  return si.dwNumberOfProcessors > 0 ? static_cast<int>(si.dwNumberOfProcessors) : 1;
+}
+
+namespace {
+
+class WinGrowingFile : public GrowingFile {
+ public:
+  explicit WinGrowingFile(HANDLE h) : h_(h) {}
+  ~WinGrowingFile() override { CloseHandle(h_); }
+  size_t readAt(uint64_t offset, void* dst, size_t n) override {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD got = 0;
+    const DWORD want = static_cast<DWORD>(std::min<size_t>(n, 1u << 30));
+    if (!ReadFile(h_, dst, want, &got, &at)) return 0;  // ERROR_HANDLE_EOF among them
+    return got;
+  }
+  uint64_t size() override {
+    LARGE_INTEGER s;
+    return GetFileSizeEx(h_, &s) ? static_cast<uint64_t>(s.QuadPart) : 0;
+  }
+
+ private:
+  HANDLE h_;
+};
+
+} // namespace
+
+std::unique_ptr<GrowingFile> openGrowingFile(const std::string& path) {
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return nullptr;
+  return std::make_unique<WinGrowingFile>(h);
 }
 
 namespace {

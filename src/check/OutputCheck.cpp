@@ -1,17 +1,20 @@
 #include "OutputCheck.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include "Decoder.h"
+#include "EarlyDecode.h"
 #include "Failure.h"
 #include "Job.h"
 #include "KeptBand.h"
 #include "LengthRule.h"
 #include "MpegStream.h"
+#include "PartDecode.h"
 #include "SoundMeasure.h"
 #include "WaveReadBack.h"
 
@@ -51,78 +54,37 @@ struct FramePlaces : FrameSink {
     uint64_t count() const { return offset.size(); }
 };
 
-// Frames a part decoded apart starts with only to fill the decoder's bit reservoir (at most
-// 511 bytes back: 22 frames of the smallest, 24 bytes at 8 kbit/s and 24 kHz), its overlap
-// and the filters; they are in the part before it too.
-constexpr uint64_t kLeadIn = 24;
-// Below this many frames the file is decoded in one part.
+// Below this many frames a part is not split further.
 constexpr uint64_t kSplitFrames = 400;
 
-// Sound frames [from, to) of the file decoded, their sound analysed.
-struct Part {
-    uint64_t from = 0, to = 0;
-    BandAnalyzer analysis;
-    uint64_t samples = 0;     // the lead-in not counted
-    bool failed = false;      // then `failure` says where
-    std::string failure;
-    // `room`: frames of sound the analysis will hold (the first part's takes the others').
-    Part(int rate, int channels, uint64_t first, uint64_t end, uint64_t room)
-        : from(first), to(end), analysis(rate, channels) {
-        analysis.reserve(static_cast<size_t>(room));
-    }
-};
-
-// Decodes one part. `flush`: the stream was walked to its end, so the last frame is let out
-// (after a damaged frame the walk stopped, and the frames before it are all there is).
+// Feeds the part its frames from the whole file. `flush`: the stream was walked to its end,
+// so the last frame is let out (after a damaged frame the walk stopped, and the frames
+// before it are all there is).
 void decodePart(const uint8_t* file, const FramePlaces& places, bool flush, Part& part) {
     if (part.from == part.to) return;  // a stream of its Info frame alone
-    const Header& first = places.first;
-    const uint64_t lead = std::min(kLeadIn, part.from), begin = part.from - lead;
-    const size_t ch = static_cast<size_t>(part.analysis.channels());
-    const uint64_t perFrame = static_cast<uint64_t>(first.base.samples);
-    // Of the lead-in's samples the analysis's filters are given the last few whole
-    // sub-blocks, more than they remember: they then hold what one pass would.
-    const uint64_t warmSamples = std::min<uint64_t>(8 * part.analysis.subBlock(), lead * perFrame);
-    uint64_t leadLeft = lead * perFrame;   // samples of the lead-in still to come out
-    auto decoder = std::make_unique<Decoder>(0);
-    std::vector<float> out;
-    auto take = [&] {
-        if (out.empty()) return true;
-        if (decoder->channels() != part.analysis.channels()) return false;
-        size_t n = out.size() / ch;
-        const float* s = out.data();
-        const size_t skip = static_cast<size_t>(std::min<uint64_t>(leadLeft > warmSamples ? leadLeft - warmSamples : 0, n));
-        leadLeft -= skip;
-        s += skip * ch;
-        n -= skip;
-        const size_t warm = static_cast<size_t>(std::min<uint64_t>(leadLeft, n));
-        part.analysis.warm(s, warm);
-        leadLeft -= warm;
-        s += warm * ch;
-        n -= warm;
-        part.samples += n;
-        part.analysis.add(s, n);
-        return true;
-    };
-    auto fail = [&](uint64_t index) {
-        part.failed = true;
-        part.failure = "cannot be decoded at " + timeText(seconds(index, first));
-    };
-    for (uint64_t k = begin; k < part.to; ++k) {
+    while (part.next < part.to) {
+        const uint64_t k = part.next;
         const uint64_t next = k + 1 < places.count() ? places.offset[k + 1] : places.end;
-        out.clear();
-        const bool decoded = decoder->decode(file + places.offset[k], static_cast<size_t>(next - places.offset[k]), out);
-        if (k < part.from && !decoded) {
-            // Only the part before this one can judge a lead-in frame: start afresh.
-            decoder = std::make_unique<Decoder>(0);
-            leadLeft = (part.from - k - 1) * perFrame;
-            continue;
-        }
-        if (!decoded || !take()) return fail(k);
+        if (!part.feed(file + places.offset[k], static_cast<size_t>(next - places.offset[k]))) return;
     }
-    if (!flush) return;
-    out.clear();
-    if (!decoder->finish(places.header, out) || !take()) fail(part.to);
+    if (flush) part.flush(places.header);
+}
+
+// The head start's decoding, when the finished file holds the frames it decoded, at the
+// same places and byte for byte: it then goes on from there. Else nothing.
+std::unique_ptr<Part> headStart(EarlyDecode* early, const uint8_t* file, const FramePlaces& places) {
+    if (!early) return nullptr;
+    early->stop();
+    const Part* part = early->part();
+    const std::vector<uint64_t>& at = early->offsets();
+    const uint64_t k = at.size();
+    if (!part || part->failed || k == 0 || k > places.count() || part->next != k) return nullptr;
+    if (!std::equal(at.begin(), at.end(), places.offset.begin())) return nullptr;
+    const uint64_t end = k < places.count() ? places.offset[k] : places.end;
+    const std::vector<uint8_t>& read = early->bytes();
+    if (end > read.size() || std::memcmp(file + at[0], read.data() + at[0], static_cast<size_t>(end - at[0])) != 0)
+        return nullptr;
+    return early->takePart();
 }
 
 std::vector<uint8_t> readAll(const std::string& path) {
@@ -133,7 +95,7 @@ std::vector<uint8_t> readAll(const std::string& path) {
 }
 
 Verdict check(const uint8_t* file, size_t fileSize, const std::string& wavePath, Layer layer, int partsAsked,
-              WaveReadBack* ahead) {
+              WaveReadBack* ahead, EarlyDecode* early) {
     Verdict v;
     const size_t tailSize = std::min<size_t>(fileSize, 160);
     const uint8_t* tail = file + fileSize - tailSize;
@@ -170,37 +132,56 @@ Verdict check(const uint8_t* file, size_t fileSize, const std::string& wavePath,
         wave = own.get();
     }
 
-    // The second part starts on a whole sub-block of the analysis.
+    // Parts after the first start on whole sub-blocks of the analysis; the first may be
+    // the head start's, gone on with.
     const uint64_t perFrame = static_cast<uint64_t>(h.base.samples);
     const uint64_t subBlock = BandAnalyzer(rate, channels).subBlock();
     uint64_t align = 1;
     while ((align * perFrame) % subBlock != 0) ++align;
-    const uint64_t split = partsAsked > 1 && frames >= kSplitFrames ? frames / 2 / align * align : frames;
+    std::unique_ptr<Part> head = headStart(early, file, places);
+    const uint64_t begin = head ? head->next : 0;
+    v.framesAhead = begin;
+    std::vector<uint64_t> cuts;
+    const uint64_t rest = frames - begin;
+    const uint64_t count = std::min<uint64_t>(std::max(partsAsked, 1), std::max<uint64_t>(rest / (kSplitFrames / 2), 1));
+    for (uint64_t i = 1; i < count; ++i) {
+        const uint64_t cut = (begin + rest * i / count) / align * align;
+        if (cut > begin && cut < frames && (cuts.empty() || cut > cuts.back())) cuts.push_back(cut);
+    }
+    cuts.push_back(frames);
     std::vector<std::unique_ptr<Part>> parts;
-    parts.push_back(std::make_unique<Part>(rate, channels, 0, split, frames * perFrame));
-    if (split < frames)
-        parts.push_back(std::make_unique<Part>(rate, channels, split, frames, (frames - split) * perFrame));
+    if (head) {
+        head->to = cuts.front();
+        head->analysis.reserve(static_cast<size_t>(frames * perFrame));
+        parts.push_back(std::move(head));
+    } else {
+        parts.push_back(std::make_unique<Part>(h, 0, cuts.front(), frames * perFrame));
+    }
+    for (size_t i = 1; i < cuts.size(); ++i)
+        parts.push_back(std::make_unique<Part>(h, cuts[i - 1], cuts[i], (cuts[i] - cuts[i - 1]) * perFrame));
     const bool flush = walkFailure.empty();
-    std::exception_ptr partError;
-    std::thread second;
-    if (parts.size() == 2)
-        second = std::thread([&] {
-            try {
-                decodePart(file, places, flush, *parts[1]);
-            } catch (...) {
-                partError = std::current_exception();
-            }
-        });
+    std::vector<std::exception_ptr> partErrors(parts.size());
+    std::vector<std::thread> others;
     {
-        struct JoinPart {
-            std::thread& t;
-            ~JoinPart() {
-                if (t.joinable()) t.join();
+        struct JoinParts {
+            std::vector<std::thread>& t;
+            ~JoinParts() {
+                for (std::thread& x : t)
+                    if (x.joinable()) x.join();
             }
-        } joinSecond{second};
+        } joinOthers{others};
+        for (size_t i = 1; i < parts.size(); ++i)
+            others.emplace_back([&, i] {
+                try {
+                    decodePart(file, places, flush, *parts[i]);
+                } catch (...) {
+                    partErrors[i] = std::current_exception();
+                }
+            });
         decodePart(file, places, flush, *parts[0]);
     }
-    if (partError) std::rethrow_exception(partError);
+    for (const std::exception_ptr& e : partErrors)
+        if (e) std::rethrow_exception(e);
     // The earliest fault is the one named.
     for (const auto& p : parts)
         if (p->failed) throw Failure(p->failure);
@@ -271,16 +252,16 @@ std::unique_ptr<WaveReadBack> readWaveAhead(const std::string& wavePath, Layer l
 }
 
 Verdict checkOutput(const std::string& outputPath, const std::string& wavePath, Layer layer, int parts,
-                    WaveReadBack* ahead) {
+                    WaveReadBack* ahead, EarlyDecode* early) {
     return verdictOf([&] {
         const std::vector<uint8_t> file = readAll(outputPath);
-        return check(file.data(), file.size(), wavePath, layer, parts, ahead);
+        return check(file.data(), file.size(), wavePath, layer, parts, ahead, early);
     });
 }
 
 Verdict checkOutputBytes(const uint8_t* data, size_t size, const std::string& wavePath, Layer layer, int parts,
-                         WaveReadBack* ahead) {
-    return verdictOf([&] { return check(data, size, wavePath, layer, parts, ahead); });
+                         WaveReadBack* ahead, EarlyDecode* early) {
+    return verdictOf([&] { return check(data, size, wavePath, layer, parts, ahead, early); });
 }
 
 } // namespace check

@@ -7,10 +7,11 @@ namespace encoding {
 namespace {
 
 // High: the encoder leaves its result beside the source; move it to the output path.
-bool highJob(const BatchPlan& plan, BatchHost& host, const EntryPaths& p, std::string& notStarted) {
+bool highJob(const BatchPlan& plan, BatchHost& host, const EntryPaths& p, EntryCheck* check, std::string& notStarted) {
     const FileState before = host.snapshot(p.besideSource);
     notStarted = host.prepareEncodeJob(plan.exe, p.source, p.outputPath, plan.bitrateText, host.channelMode(), "",
                           plan.layer.text);
+    if (check) check->encoderEnded();
     const FileState beside = host.snapshot(p.besideSource);
     // A file the job did not write is left alone: moving a stale one would
     // overwrite the output with an older result.
@@ -21,10 +22,11 @@ bool highJob(const BatchPlan& plan, BatchHost& host, const EntryPaths& p, std::s
     return true;
 }
 
-bool lowJob(const BatchPlan& plan, BatchHost& host, const EntryPaths& p, std::string& notStarted) {
+bool lowJob(const BatchPlan& plan, BatchHost& host, const EntryPaths& p, EntryCheck* check, std::string& notStarted) {
     const FileState before = host.snapshot(p.outputPath);
     notStarted = host.prepareEncodeJob(plan.exe, p.source, p.outputPath, plan.bitrateText, host.channelMode(),
                           plan.jointSwitch, plan.layer.text);
+    if (check) check->encoderEnded();
     return writtenSince(before, host.snapshot(p.outputPath));
 }
 
@@ -90,10 +92,11 @@ std::vector<bool> runBatch(const BatchPlan& plan, BatchHost& host, std::vector<K
         FileState waveBefore;
         if (deleting) {
             waveBefore = host.snapshot(p.source);
-            check = host.beginCheck(p.source, p.outputPath, plan.layer.text, host.channelMode(), plan.high);
+            check = host.beginCheck(p.source, p.outputPath, plan.high ? p.besideSource : p.outputPath, plan.layer.text,
+                                    host.channelMode(), plan.high);
         }
         std::string why;
-        const bool ok = plan.high ? highJob(plan, host, p, why) : lowJob(plan, host, p, why);
+        const bool ok = plan.high ? highJob(plan, host, p, check.get(), why) : lowJob(plan, host, p, check.get(), why);
         encoded.push_back(ok);
         if (notStarted) notStarted->push_back(ok ? std::string() : why);
         settle();

@@ -22,6 +22,8 @@ public:
     virtual void start(bool waveAsRead) = 0;
     // Waits for the verdict: empty when the file passed, else why not.
     virtual std::string wait() = 0;
+    // The encoder has ended: whatever follows its file lets go of it, before it is moved.
+    virtual void encoderEnded() {}
 };
 
 class BatchHost {
@@ -45,7 +47,9 @@ public:
     // "Delete wave": begins the check of whether the file its encoder is about to write at
     // `output` may stand in for the wave at `source` (frames of the layer asked, decoding,
     // length, sound), as the batch's settings will have it (`layerText`, `modeText`, High).
+    // `written`: where the encoder writes it (High: beside the source).
     virtual std::unique_ptr<EntryCheck> beginCheck(const std::string& source, const std::string& output,
+                                                   const std::string& written,
                                                    const std::string& layerText, const std::string& modeText,
                                                    bool high) = 0;
 };

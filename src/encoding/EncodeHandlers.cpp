@@ -40,9 +40,9 @@ public:
     bool deleteFile(const std::string& path) override { return encoding::deleteFile(path); }
     bool recycleSource(const std::string& path) override { return encoding::recycleFile(path); }
     std::unique_ptr<encoding::EntryCheck> beginCheck(const std::string& source, const std::string& output,
-                                                     const std::string& layerText, const std::string& modeText,
-                                                     bool high) override {
-        return encoding::BeginOutputCheck(source, output, layerText, modeText, high);
+                                                     const std::string& written, const std::string& layerText,
+                                                     const std::string& modeText, bool high) override {
+        return encoding::BeginOutputCheck(source, output, written, layerText, modeText, high);
     }
 
 private:

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "Job.h"
+#include "ParallelEncode.h"
 #include "check/OutputCheck.h"
 #include "encoding/SwitchTables.h"
 #include "forms/ResponsiveWait.h"
@@ -23,13 +25,22 @@ vexa::enc::Layer layerOf(const std::string& layerText) {
 
 class ThreadCheck : public EntryCheck {
 public:
-    // A wave that cannot be read ahead (no thread to be had) is read by the check itself.
-    ThreadCheck(const std::string& source, const std::string& output, vexa::enc::Layer layer, bool mono, bool high)
+    // A wave that cannot be read ahead, or a file not followed (no thread to be had), is
+    // read by the check itself.
+    ThreadCheck(const std::string& source, const std::string& output, const std::string& written,
+                vexa::enc::Layer layer, bool mono, bool high)
         : output_(output), source_(source), layer_(layer) {
         try {
             ahead_ = check::readWaveAhead(source, layer, mono, high);
         } catch (const std::exception&) {
         }
+        try {
+            early_ = std::make_unique<check::EarlyDecode>(written + vexa::enc::kPartSuffix);
+        } catch (const std::exception&) {
+        }
+    }
+    void encoderEnded() override {
+        if (early_) early_->stop();
     }
     ~ThreadCheck() override {
         if (thread_) {
@@ -55,7 +66,8 @@ private:
     static DWORD WINAPI run(LPVOID p) {
         ThreadCheck& c = *static_cast<ThreadCheck*>(p);
         try {
-            const check::Verdict v = check::checkOutput(c.output_, c.source_, c.layer_, 2, c.ahead_.get());
+            const check::Verdict v = check::checkOutput(c.output_, c.source_, c.layer_, vexa::enc::machineWorkers(),
+                                                        c.ahead_.get(), c.early_.get());
             c.reason_ = v.passed ? std::string() : v.reason;
         } catch (...) {
             c.reason_ = "could not be checked";
@@ -65,6 +77,7 @@ private:
     std::string output_, source_;
     vexa::enc::Layer layer_;
     std::unique_ptr<check::WaveReadBack> ahead_;
+    std::unique_ptr<check::EarlyDecode> early_;
     std::string reason_;
     HANDLE thread_ = nullptr;
 };
@@ -86,9 +99,9 @@ private:
 void SetOutputChecker(OutputChecker checker) { replacement() = std::move(checker); }
 
 std::unique_ptr<EntryCheck> BeginOutputCheck(const std::string& source, const std::string& output,
-                                             const std::string& layerText, const std::string& modeText, bool high) {
+                                             const std::string& written, const std::string& layerText, const std::string& modeText, bool high) {
     if (replacement()) return std::make_unique<Answered>(source, output, layerText);
-    return std::make_unique<ThreadCheck>(source, output, layerOf(layerText), modeText == kMono, high);
+    return std::make_unique<ThreadCheck>(source, output, written, layerOf(layerText), modeText == kMono, high);
 }
 
 } // namespace encoding

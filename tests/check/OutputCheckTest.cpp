@@ -3,14 +3,18 @@
 // silence and the wave itself do not.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "check/EarlyDecode.h"
 #include "check/MpegStream.h"
 #include "check/OutputCheck.h"
 #include "check/SoundMeasure.h"
@@ -21,18 +25,22 @@ namespace {
 namespace fs = std::filesystem;
 using vexa::enc::Layer;
 
-const fs::path kWork = VEXA_CHECK_WORK;
+// A folder for each test: ctest runs them side by side, and they share file names.
+fs::path work() {
+    const fs::path d = fs::path(VEXA_CHECK_WORK) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::create_directories(d);
+    return d;
+}
 
 // 16-bit stereo: moving tones, or silence.
 fs::path wave(const std::string& name, double seconds, bool silent = false, int rate = 44100) {
-    fs::create_directories(kWork);
-    const fs::path p = kWork / name;
+    const fs::path p = work() / name;
     checktest::writeToneWave(p.string(), seconds, silent, rate);
     return p;
 }
 
 fs::path encode(const std::string& command, const fs::path& in, const std::string& out) {
-    const fs::path o = kWork / out;
+    const fs::path o = work() / out;
     const std::string line = command + " '" + in.string() + "' '" + o.string() + "' >/dev/null 2>&1";
     EXPECT_EQ(std::system(line.c_str()), 0) << line;
     return o;
@@ -43,7 +51,7 @@ std::vector<char> bytes(const fs::path& p) {
     return std::vector<char>(std::istreambuf_iterator<char>(f), {});
 }
 fs::path write(const std::string& name, const std::vector<char>& b) {
-    const fs::path p = kWork / name;
+    const fs::path p = work() / name;
     std::ofstream(p, std::ios::binary).write(b.data(), static_cast<std::streamsize>(b.size()));
     return p;
 }
@@ -80,7 +88,7 @@ TEST(OutputCheck, OtherEncodersOutputsPass) {
 // A long file is decoded in two parts at once, the second with a lead-in of frames before it:
 // the parts give what one pass gives, down to the sound measure, where the bit reservoir
 // reaches far back (8 kbit/s) and where frames carry no reservoir at all (Layer II).
-TEST(OutputCheck, TwoPartsMeasureAsOnePass) {
+TEST(OutputCheck, AnyNumberOfPartsMeasuresAsOnePass) {
     const fs::path w = wave("long.wav", 30);
     struct Case {
         const char* command;
@@ -96,11 +104,99 @@ TEST(OutputCheck, TwoPartsMeasureAsOnePass) {
         SCOPED_TRACE(c.command);
         const fs::path out = encode(c.command, w, c.out);
         const check::Verdict one = check::checkOutput(out.string(), w.string(), c.layer, 1);
-        const check::Verdict two = check::checkOutput(out.string(), w.string(), c.layer, 2);
         EXPECT_TRUE(one.passed) << one.reason;
-        EXPECT_TRUE(two.passed) << two.reason;
         EXPECT_GT(one.soundWorst, 0.0);
-        EXPECT_NEAR(two.soundWorst, one.soundWorst, 1e-6);
+        for (int parts : {2, 3, 8}) {
+            const check::Verdict v = check::checkOutput(out.string(), w.string(), c.layer, parts);
+            EXPECT_TRUE(v.passed) << parts << ": " << v.reason;
+            EXPECT_NEAR(v.soundWorst, one.soundWorst, 1e-6) << parts;
+        }
+    }
+}
+
+// Writes `b` at `path` a piece at a time, as an encoder does: its first `blank` bytes zero
+// until the end, when they are written over (as LAME's Info frame is).
+void writeGrowing(const fs::path& path, const std::vector<char>& b, size_t blank) {
+    std::ofstream f(path, std::ios::binary);
+    const std::vector<char> zeros(blank, 0);
+    f.write(zeros.data(), static_cast<std::streamsize>(blank));
+    for (size_t at = blank; at < b.size(); at += 16384) {
+        f.write(b.data() + at, static_cast<std::streamsize>(std::min<size_t>(16384, b.size() - at)));
+        f.flush();
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+    f.seekp(0);
+    f.write(b.data(), static_cast<std::streamsize>(blank));
+}
+
+// Follows the file until it has decoded all that is there, then stops.
+void settle(check::EarlyDecode& early) {
+    uint64_t seen = 0;
+    for (int i = 0; i < 200; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const uint64_t now = early.framesFed();
+        if (now > 0 && now == seen) break;
+        seen = now;
+    }
+    early.stop();
+}
+
+// The file decoded while it was written serves as far as the finished file holds it byte for
+// byte; a head start on another file, or on bytes changed afterwards, is not taken, and the
+// verdict is the one of the finished file alone.
+TEST(OutputCheck, TheHeadStartServesOnlyTheBytesTheFileHolds) {
+    const fs::path w = wave("take.wav", 20);
+    const fs::path good = encode("lame --quiet -b 128", w, "good.mp3");
+    const std::vector<char> b = bytes(good);
+    check::Header info;
+    ASSERT_TRUE(check::parseHeader(reinterpret_cast<const uint8_t*>(b.data()), info));
+    const check::Verdict plain = check::checkOutput(good.string(), w.string(), Layer::III, 2);
+    ASSERT_TRUE(plain.passed) << plain.reason;
+
+    // As written by an encoder, Info frame last: all of it taken, the same verdict.
+    const fs::path out = work() / "written.mp3";
+    {
+        check::EarlyDecode early(out.string());
+        writeGrowing(out, b, info.base.length);
+        settle(early);
+        const check::Verdict v = check::checkOutput(out.string(), w.string(), Layer::III, 2, nullptr, &early);
+        EXPECT_TRUE(v.passed) << v.reason;
+        EXPECT_GT(v.framesAhead, 700u);  // 20 s: 766 frames
+        EXPECT_NEAR(v.soundWorst, plain.soundWorst, 1e-6);
+    }
+    // Sound changed after it was followed (the frames from 0:10 on are silence's, the same
+    // sizes at the same places), and another file first at the name.
+    const std::vector<char> quiet = bytes(encode("lame --quiet -b 128", wave("silence.wav", 20, true), "silence.mp3"));
+    size_t at = 0;
+    for (int k = 0; k < 384; ++k) {
+        check::Header h, g;
+        ASSERT_TRUE(check::parseHeader(reinterpret_cast<const uint8_t*>(b.data() + at), h));
+        ASSERT_TRUE(check::parseHeader(reinterpret_cast<const uint8_t*>(quiet.data() + at), g));
+        ASSERT_EQ(h.base.length, g.base.length);
+        at += h.base.length;
+    }
+    std::vector<char> spliced(b.begin(), b.begin() + static_cast<long>(at));
+    spliced.insert(spliced.end(), quiet.begin() + static_cast<long>(at), quiet.end());
+    struct Case {
+        const char* name;
+        std::vector<char> followed, finished;
+    } cases[] = {
+        {"changed.mp3", b, spliced},
+        {"replaced.mp3", quiet, b},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path p = work() / c.name;
+        check::EarlyDecode early(p.string());
+        writeGrowing(p, c.followed, info.base.length);
+        settle(early);
+        write(c.name, c.finished);
+        const check::Verdict alone = check::checkOutput(p.string(), w.string(), Layer::III, 2);
+        const check::Verdict v = check::checkOutput(p.string(), w.string(), Layer::III, 2, nullptr, &early);
+        EXPECT_EQ(v.framesAhead, 0u);
+        EXPECT_EQ(v.passed, alone.passed);
+        EXPECT_EQ(v.reason, alone.reason);
+        EXPECT_NEAR(v.soundWorst, alone.soundWorst, 1e-6);
     }
 }
 

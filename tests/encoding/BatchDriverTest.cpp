@@ -102,12 +102,16 @@ public:
     std::vector<std::string> events;                   // jobs, check starts and waits, in order
     std::vector<std::string> readings;  // "source, layer, mode, High|Low" as read when each check began
     std::vector<std::string> aheads;    // what each check was given as its wave read ahead
+    std::vector<std::string> followed;  // where each check followed its file, as the encoder ended
     struct Check : EntryCheck {
         MemoryHost& host;
-        std::string source, output, layer, wave;  // the wave's content as read when the check began
-        Check(MemoryHost& h, std::string s, std::string o, std::string l)
-            : host(h), source(std::move(s)), output(std::move(o)), layer(std::move(l)) {
+        std::string source, output, layer, written, wave;  // the wave's content as read when the check began
+        Check(MemoryHost& h, std::string s, std::string o, std::string l, std::string w)
+            : host(h), source(std::move(s)), output(std::move(o)), layer(std::move(l)), written(std::move(w)) {
             wave = host.content(source);
+        }
+        void encoderEnded() override {
+            host.followed.push_back(written + (host.has(written) ? "" : " (gone)"));
         }
         void start(bool waveAsRead) override {
             host.checks.push_back(output + " < " + source + ", " + layer);
@@ -124,11 +128,11 @@ public:
         }
     };
     std::unique_ptr<EntryCheck> beginCheck(const std::string& source, const std::string& output,
-                                           const std::string& layerText, const std::string& modeText,
-                                           bool high) override {
+                                           const std::string& written, const std::string& layerText,
+                                           const std::string& modeText, bool high) override {
         readings.push_back(source + ", " + layerText + ", " + modeText + (high ? ", High" : ", Low"));
         events.push_back("read " + source);
-        return std::make_unique<Check>(*this, source, output, layerText);
+        return std::make_unique<Check>(*this, source, output, layerText, written);
     }
 };
 
@@ -367,7 +371,8 @@ TEST(BatchDriver, EachCheckRunsDuringTheNextJob) {
 
 // Delete wave reads each wave back for its check while its encoder runs, as the batch's
 // settings will have the file; the check is given that reading only when the job left the
-// wave as it was. Keep reads nothing.
+// wave as it was. It follows the file where the encoder writes it, and lets go as the encoder
+// ends, before High's file is moved. Keep reads nothing.
 TEST(BatchDriver, TheWaveReadAheadIsUsedOnlyWhenTheJobLeftItAlone) {
     for (bool high : {false, true}) {
         SCOPED_TRACE(high ? "High" : "Low");
@@ -378,6 +383,8 @@ TEST(BatchDriver, TheWaveReadAheadIsUsedOnlyWhenTheJobLeftItAlone) {
         const std::string setting = high ? ", mp3, Mono, High" : ", Layer II, Mono, Low";
         EXPECT_EQ(h.readings, (std::vector<std::string>{"C:\\A\\One.WAV" + setting, "C:\\B\\Two.wav" + setting}));
         EXPECT_EQ(h.aheads, (std::vector<std::string>{"wave one", "(none)"}));
+        EXPECT_EQ(h.followed, high ? (std::vector<std::string>{"C:\\A\\One.mp3", "C:\\B\\Two.mp3"})
+                                   : (std::vector<std::string>{"D:\\Out\\One.mp2", "D:\\Out\\Two.mp2"}));
 
         MemoryHost k = twoWaves();
         runBatch(high ? highPlan(2, false) : lowPlan(2, false), k);

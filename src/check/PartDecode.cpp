@@ -1,0 +1,71 @@
+#include "PartDecode.h"
+
+#include <algorithm>
+
+#include "Failure.h"
+
+namespace check {
+
+Part::Part(const Header& h, uint64_t begin, uint64_t end, uint64_t room)
+    : from(begin), to(end), first(h), analysis(h.base.sampleRate, h.channels()) {
+    analysis.reserve(static_cast<size_t>(room));
+    perFrame_ = static_cast<uint64_t>(h.base.samples);
+    const uint64_t lead = std::min(kLeadIn, from);
+    next = from - lead;
+    leadLeft_ = lead * perFrame_;
+    // Of the lead-in's samples the analysis's filters are given the last few whole
+    // sub-blocks, more than they remember: they then hold what one pass would.
+    warmSamples_ = std::min<uint64_t>(8 * analysis.subBlock(), leadLeft_);
+    decoder_ = std::make_unique<Decoder>(0);
+}
+
+bool Part::take() {
+    if (out_.empty()) return true;
+    if (decoder_->channels() != analysis.channels()) return false;
+    const size_t ch = static_cast<size_t>(analysis.channels());
+    size_t n = out_.size() / ch;
+    const float* s = out_.data();
+    const size_t skip = static_cast<size_t>(std::min<uint64_t>(leadLeft_ > warmSamples_ ? leadLeft_ - warmSamples_ : 0, n));
+    leadLeft_ -= skip;
+    s += skip * ch;
+    n -= skip;
+    const size_t warm = static_cast<size_t>(std::min<uint64_t>(leadLeft_, n));
+    analysis.warm(s, warm);
+    leadLeft_ -= warm;
+    s += warm * ch;
+    n -= warm;
+    samples += n;
+    analysis.add(s, n);
+    return true;
+}
+
+void Part::fail(uint64_t index) {
+    failed = true;
+    failure = "cannot be decoded at " + timeText(seconds(index, first));
+}
+
+bool Part::feed(const uint8_t* frame, size_t size) {
+    if (failed) return false;
+    const uint64_t k = next++;
+    out_.clear();
+    const bool decoded = decoder_->decode(frame, size, out_);
+    if (k < from && !decoded) {
+        // Only the part before this one can judge a lead-in frame: start afresh.
+        decoder_ = std::make_unique<Decoder>(0);
+        leadLeft_ = (from - k - 1) * perFrame_;
+        return true;
+    }
+    if (!decoded || !take()) {
+        fail(k);
+        return false;
+    }
+    return true;
+}
+
+void Part::flush(const uint8_t* header) {
+    if (failed) return;
+    out_.clear();
+    if (!decoder_->finish(header, out_) || !take()) fail(to);
+}
+
+} // namespace check
