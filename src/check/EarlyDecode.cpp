@@ -26,6 +26,8 @@ void EarlyDecode::stop() {
     if (thread_.joinable()) thread_.join();
 }
 
+std::unique_ptr<Part> EarlyDecode::takePart() { return std::move(part_); }
+
 void EarlyDecode::restart() {
     bytes_.clear();
     offsets_.clear();

@@ -32,7 +32,7 @@ public:
     // After stop(): what was decoded (none: nullptr), the bytes read, and where each of the
     // decoded frames began in them.
     Part* part() { return part_.get(); }
-    std::unique_ptr<Part> takePart() { return std::move(part_); }
+    std::unique_ptr<Part> takePart();
     const std::vector<uint8_t>& bytes() const { return bytes_; }
     const std::vector<uint64_t>& offsets() const { return offsets_; }
 
