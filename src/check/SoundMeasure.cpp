@@ -36,6 +36,40 @@ void part(const float* x, size_t n, float* a, float* b) {
         b[i] = x[2 * i + 1];
     }
 }
+// 10 log10(p + 1e-30) of n mean squares, four at a time: the exponent from the bits, the
+// mantissa's logarithm from its series about 1 (taken in [0.71, 1.41)), within a few 1e-5 dB,
+// float's own rounding. A window's dB are the measure's bulk: the C library's log10 took
+// most of its time.
+void toDb(const float* p, float* db, size_t n) {
+    typedef int32_t Ints __attribute__((vector_size(16)));
+    const float kDbPerOctave = 3.01029995663981f;  // 10 log10(2)
+    const float kTwoOverLn2 = 2.88539008177793f;
+    auto four = [&](Lanes x) {
+        x += 1e-30f;
+        Ints bits;
+        std::memcpy(&bits, &x, sizeof bits);
+        // Exponent and mantissa of x, with the mantissa moved to [0.71, 1.41).
+        Ints e = ((bits >> 23) & 255) - 127;
+        Ints m = (bits & 0x7FFFFF) | 0x3F800000;
+        const Ints big = m > 0x3FB504F3;  // sqrt(2)
+        m -= big & 0x00800000;
+        e -= big;  // -1 where true
+        Lanes f;
+        std::memcpy(&f, &m, sizeof f);
+        const Lanes t = (f - 1.0f) / (f + 1.0f), t2 = t * t;
+        const Lanes series = t * (1.0f + t2 * (1.0f / 3 + t2 * (1.0f / 5 + t2 * (1.0f / 7 + t2 * (1.0f / 9)))));
+        return kDbPerOctave * (__builtin_convertvector(e, Lanes) + kTwoOverLn2 * series);
+    };
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) store(db + i, four(load(p + i)));
+    if (i < n) {
+        float in[4] = {1, 1, 1, 1}, out[4];
+        std::copy(p + i, p + n, in);
+        store(out, four(load(in)));
+        std::copy(out, out + (n - i), db + i);
+    }
+}
+
 constexpr double kLowestSplit = 120;  // Hz: the octaves go down to the first edge under this
 constexpr size_t kWindowSubs = 4;     // sub-blocks to a window
 constexpr double kRange = 30;         // dB under the window's loudest band that count as the floor
@@ -274,7 +308,7 @@ namespace {
 // at every sub-block where a whole window begins; and each channel's total over them in dB.
 struct Windows {
     std::vector<float> power, db;  // per start and compared cell
-    std::vector<float> totalDb;    // per start and channel
+    std::vector<float> total, totalDb;  // per start and channel
     size_t cells = 0, starts = 0, channels = 0;
     Windows(const BandAnalyzer& a, const std::vector<size_t>& compared)
         : cells(compared.size()), channels(static_cast<size_t>(a.channels())) {
@@ -292,9 +326,10 @@ struct Windows {
                 const size_t s = k + 1 - kWindowSubs;
                 const double p = std::max(sum, 0.0) / kWindowSubs;
                 power[s * cells + c] = static_cast<float>(p);
-                db[s * cells + c] = static_cast<float>(10 * std::log10(p + 1e-30));
             }
         }
+        toDb(power.data(), db.data(), power.size());
+        total.resize(starts * channels);
         totalDb.resize(starts * channels);
         const size_t bands = static_cast<size_t>(a.bands());
         for (size_t s = 0; s < starts; ++s)
@@ -302,8 +337,9 @@ struct Windows {
                 double t = 0;
                 for (size_t c = 0; c < cells; ++c)
                     if (compared[c] / bands == ch) t += power[s * cells + c];
-                totalDb[s * channels + ch] = static_cast<float>(10 * std::log10(t + 1e-30));
+                total[s * channels + ch] = static_cast<float>(t);
             }
+        toDb(total.data(), totalDb.data(), total.size());
     }
 };
 
@@ -311,16 +347,23 @@ struct Windows {
 // energy and floored 30 dB under the loudest: what the search for the output's delay goes
 // by, as it does not hang on where within a band the sound lies.
 double loudnessMismatch(const Windows& w, const Windows& o, size_t ws, size_t os) {
-    double top = -300;
+    double top = -300, topPower = 1e-30;
     for (size_t ch = 0; ch < w.channels; ++ch)
-        top = std::max({top, static_cast<double>(w.totalDb[ws * w.channels + ch]),
-                        static_cast<double>(o.totalDb[os * o.channels + ch])});
-    const double floor = top - kRange;
+        for (const Windows* x : {&w, &o}) {
+            const size_t at = (x == &w ? ws : os) * x->channels + ch;
+            if (x->totalDb[at] > top) {
+                top = x->totalDb[at];
+                topPower = x->total[at] + 1e-30;
+            }
+        }
+    const double floor = top - kRange, floorPower = topPower * 1e-3;  // 30 dB under
     double sum = 0, weight = 0;
     for (size_t ch = 0; ch < w.channels; ++ch) {
-        const double a = std::max(static_cast<double>(w.totalDb[ws * w.channels + ch]), floor);
-        const double b = std::max(static_cast<double>(o.totalDb[os * o.channels + ch]), floor);
-        const double g = std::pow(10.0, (std::max(a, b) - top) / 10);
+        const size_t wi = ws * w.channels + ch, oi = os * o.channels + ch;
+        const double a = std::max(static_cast<double>(w.totalDb[wi]), floor);
+        const double b = std::max(static_cast<double>(o.totalDb[oi]), floor);
+        // The louder of the two against the loudest, as power: 10^((max(a, b) - top) / 10).
+        const double g = std::max({static_cast<double>(w.total[wi]), static_cast<double>(o.total[oi]), floorPower}) / topPower;
         sum += g * std::fabs(a - b);
         weight += g;
     }
