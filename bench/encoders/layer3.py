@@ -53,7 +53,7 @@ def main():
     o = ap.parse_args()
     src = mc.music_wave(o.work, "music600.wav", RATE, SECONDS)
     ref = decode_f32(src, os.path.join(o.work, "source.f32"))
-    cores = os.cpu_count()
+    cores = len(os.sched_getaffinity(0))  # the cores this run may use (taskset)
 
     builds = [("SSE2", o.bladeenc, o.codec)]
     if o.x87:

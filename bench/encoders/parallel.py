@@ -50,7 +50,7 @@ def main():
         subprocess.run(cmd + [src, out], check=True)
         return time.perf_counter() - t0
 
-    cores = os.cpu_count()
+    cores = len(os.sched_getaffinity(0))  # the cores this run may use (taskset)
     print("Running, %d rounds, %d cores ..." % (o.repeat, cores), flush=True)
     best = {}
     outs = {}

@@ -34,7 +34,7 @@ def main():
     src = mc.music_wave(o.work, "music600.wav", RATE, SECONDS)
     other_label, other_tree = o.other.split("=", 1)
     builds = [("this", o.tree), (other_label, other_tree)]
-    cores = os.cpu_count()
+    cores = len(os.sched_getaffinity(0))  # the cores this run may use (taskset)
 
     def run(i, setting, prog, switches, tree, workers):
         d = os.path.join(o.work, "row%d" % i)
