@@ -1,13 +1,17 @@
-// The check's head start: an encoded file decoded while its encoder still writes it, on a
-// thread of its own, so that once the encoder is done only the rest is left to decode.
-// Nothing it read is trusted: the check takes its decoding only as far as the finished file
-// holds the same frames at the same places, byte for byte (the encoder writes its Info frame
-// over the start at the end, and an old file of the same name may be read first).
-// Win32-free.
+// The check's head start: an encoded file decoded while its encoder still writes it, so that
+// once the encoder is done little is left to decode. One thread reads the file as it grows
+// and finds its frames; decoders take it a stretch of frames at a time, each stretch once
+// its bytes are all there, side by side on as many threads as they are given (an encoder on
+// many cores writes faster than one decoder follows).
+// Nothing it read is trusted: the check takes a stretch only where the finished file holds
+// the same frames at the same places, byte for byte (the encoder writes its Info frame over
+// the start at the end, and an old file of the same name may be read first). Win32-free.
 #pragma once
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,38 +22,45 @@ struct Part;
 
 class EarlyDecode {
 public:
-    // Follows the file at `path` from when it appears.
-    explicit EarlyDecode(std::string path);
+    // Follows the file at `path` from when it appears, with `decoders` threads decoding.
+    EarlyDecode(std::string path, int decoders);
     ~EarlyDecode();  // stops and waits
     EarlyDecode(const EarlyDecode&) = delete;
     EarlyDecode& operator=(const EarlyDecode&) = delete;
 
-    // The writer is done (or gone): stops following and lets go of the file.
+    // The writer is done (or gone): stops following, lets go of the file, and leaves a
+    // stretch being decoded undone.
     void stop();
-    // Frames decoded so far (any thread).
+    // Frames decoded so far, in stretches done (any thread).
     uint64_t framesFed() const { return fed_; }
 
-    // After stop(): what was decoded (none: nullptr), the bytes read, and where each of the
-    // decoded frames began in them.
-    Part* part() { return part_.get(); }
-    std::unique_ptr<Part> takePart();
+    // After stop(): the stretches decoded whole (their last frames let out, as a part's are
+    // when the stream is whole), the bytes read, and where each frame found began in them.
+    std::vector<std::unique_ptr<Part>> takeParts();
     const std::vector<uint8_t>& bytes() const { return bytes_; }
     const std::vector<uint64_t>& offsets() const { return offsets_; }
 
 private:
-    void run();
+    void follow();
+    void decode();
     void restart();
-    bool decodeWhatIsThere();
+    void findFrames();
     std::string path_;
-    std::vector<uint8_t> bytes_;
-    std::vector<uint64_t> offsets_;  // of the frames fed
-    uint64_t pos_ = 0;               // the next frame's place; 0: the first not found yet
+    std::mutex m_;
+    std::condition_variable more_;        // frames found, or stop
+    std::vector<uint8_t> bytes_;          // the reader's (a decoder copies its stretch out)
+    std::vector<uint64_t> offsets_;       // of the frames found
+    uint64_t pos_ = 0;                    // the next frame's place, once the first is found
+    uint64_t firstAt_ = 0;                // the first sound frame's
     bool found_ = false;
-    bool gaveUp_ = false;            // the stream went wrong: the check decodes the rest
-    std::unique_ptr<Part> part_;
+    bool gaveUp_ = false;                 // the stream went wrong: the check decodes the rest
+    uint64_t stretch_ = 0;                // frames a stretch holds: whole sub-blocks of analysis
+    uint64_t nextStretch_ = 0;            // the first not yet taken
+    uint64_t generation_ = 0;             // counts restarts: a stretch of an old file is dropped
+    std::vector<std::unique_ptr<Part>> done_;
     std::atomic<uint64_t> fed_{0};
     std::atomic<bool> stop_{false};
-    std::thread thread_;
+    std::vector<std::thread> threads_;
 };
 
 } // namespace check

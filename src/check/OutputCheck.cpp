@@ -70,21 +70,29 @@ void decodePart(const uint8_t* file, const FramePlaces& places, bool flush, Part
     if (flush) part.flush(places.header);
 }
 
-// The head start's decoding, when the finished file holds the frames it decoded, at the
-// same places and byte for byte: it then goes on from there. Else nothing.
-std::unique_ptr<Part> headStart(EarlyDecode* early, const uint8_t* file, const FramePlaces& places) {
-    if (!early) return nullptr;
+// The head start's stretches that the finished file holds: the frames from the lead-in's
+// first to the stretch's last at the same places, and the same bytes. In order.
+std::vector<std::unique_ptr<Part>> headStart(EarlyDecode* early, const uint8_t* file, const FramePlaces& places) {
+    std::vector<std::unique_ptr<Part>> taken;
+    if (!early) return taken;
     early->stop();
-    const Part* part = early->part();
     const std::vector<uint64_t>& at = early->offsets();
-    const uint64_t k = at.size();
-    if (!part || part->failed || k == 0 || k > places.count() || part->next != k) return nullptr;
-    if (!std::equal(at.begin(), at.end(), places.offset.begin())) return nullptr;
-    const uint64_t end = k < places.count() ? places.offset[k] : places.end;
     const std::vector<uint8_t>& read = early->bytes();
-    if (end > read.size() || std::memcmp(file + at[0], read.data() + at[0], static_cast<size_t>(end - at[0])) != 0)
-        return nullptr;
-    return early->takePart();
+    uint64_t same = 0;  // frames found at the same places, from the first
+    const uint64_t both = std::min<uint64_t>(at.size(), places.count());
+    while (same < both && at[same] == places.offset[same]) ++same;
+    if (same == 0 || std::memcmp(file + at[0], read.data() + at[0], 4) != 0) return taken;  // another stream
+    for (std::unique_ptr<Part>& part : early->takeParts()) {
+        // Its end is where the frame after it starts: found at the same place too.
+        if (!part || part->failed || part->next != part->to || part->to >= same) continue;
+        const uint64_t begin = places.offset[part->from - std::min(kLeadIn, part->from)];
+        const uint64_t end = places.offset[part->to];
+        if (end > read.size() || std::memcmp(file + begin, read.data() + begin, static_cast<size_t>(end - begin)) != 0)
+            continue;
+        taken.push_back(std::move(part));
+    }
+    std::sort(taken.begin(), taken.end(), [](const auto& a, const auto& b) { return a->from < b->from; });
+    return taken;
 }
 
 std::vector<uint8_t> readAll(const std::string& path) {
@@ -138,29 +146,36 @@ Verdict check(const uint8_t* file, size_t fileSize, const std::string& wavePath,
     const uint64_t subBlock = BandAnalyzer(rate, channels).subBlock();
     uint64_t align = 1;
     while ((align * perFrame) % subBlock != 0) ++align;
-    std::unique_ptr<Part> head = headStart(early, file, places);
-    const uint64_t begin = head ? head->next : 0;
-    v.framesAhead = begin;
-    std::vector<uint64_t> cuts;
-    const uint64_t rest = frames - begin;
-    const uint64_t count = std::min<uint64_t>(std::max(partsAsked, 1), std::max<uint64_t>(rest / (kSplitFrames / 2), 1));
-    for (uint64_t i = 1; i < count; ++i) {
-        const uint64_t cut = (begin + rest * i / count) / align * align;
-        if (cut > begin && cut < frames && (cuts.empty() || cut > cuts.back())) cuts.push_back(cut);
+    std::vector<std::unique_ptr<Part>> parts = headStart(early, file, places);
+    // What the head start left: the gaps between its stretches and the rest, in pieces for
+    // the machine's cores.
+    std::vector<std::pair<uint64_t, uint64_t>> left;
+    uint64_t reached = 0, leftFrames = 0;
+    for (const auto& p : parts) {
+        v.framesAhead += p->to - p->from;
+        if (p->from > reached) left.push_back({reached, p->from});
+        reached = p->to;
     }
-    cuts.push_back(frames);
-    std::vector<std::unique_ptr<Part>> parts;
-    if (head) {
-        head->to = cuts.front();
-        head->analysis.reserve(static_cast<size_t>(frames * perFrame));
-        parts.push_back(std::move(head));
-    } else {
-        parts.push_back(std::make_unique<Part>(h, 0, cuts.front(), frames * perFrame));
+    if (reached < frames) left.push_back({reached, frames});
+    for (const auto& g : left) leftFrames += g.second - g.first;
+    const uint64_t piece = std::max<uint64_t>(kSplitFrames / 2, (leftFrames + std::max(partsAsked, 1) - 1) / std::max(partsAsked, 1));
+    for (const auto& g : left) {
+        uint64_t from = g.first;
+        while (from < g.second) {
+            uint64_t to = (from + piece) / align * align;
+            if (to <= from || to + kSplitFrames / 2 > g.second) to = g.second;  // no short piece last
+            parts.push_back(std::make_unique<Part>(h, from, to, (to - from) * perFrame));
+            from = to;
+        }
     }
-    for (size_t i = 1; i < cuts.size(); ++i)
-        parts.push_back(std::make_unique<Part>(h, cuts[i - 1], cuts[i], (cuts[i] - cuts[i - 1]) * perFrame));
+    std::sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) { return a->from < b->from; });
+    parts.front()->analysis.reserve(static_cast<size_t>(frames * perFrame));
     const bool flush = walkFailure.empty();
-    std::vector<std::exception_ptr> partErrors(parts.size());
+    // The head start's stretches are decoded whole; the others now, side by side.
+    std::vector<Part*> toDecode;
+    for (const auto& p : parts)
+        if (p->next < p->to) toDecode.push_back(p.get());
+    std::vector<std::exception_ptr> partErrors(toDecode.size());
     std::vector<std::thread> others;
     {
         struct JoinParts {
@@ -170,15 +185,15 @@ Verdict check(const uint8_t* file, size_t fileSize, const std::string& wavePath,
                     if (x.joinable()) x.join();
             }
         } joinOthers{others};
-        for (size_t i = 1; i < parts.size(); ++i)
+        for (size_t i = 1; i < toDecode.size(); ++i)
             others.emplace_back([&, i] {
                 try {
-                    decodePart(file, places, flush, *parts[i]);
+                    decodePart(file, places, flush, *toDecode[i]);
                 } catch (...) {
                     partErrors[i] = std::current_exception();
                 }
             });
-        decodePart(file, places, flush, *parts[0]);
+        if (!toDecode.empty()) decodePart(file, places, flush, *toDecode[0]);
     }
     for (const std::exception_ptr& e : partErrors)
         if (e) std::rethrow_exception(e);

@@ -32,8 +32,10 @@ struct Part {
     Part(const Header& first, uint64_t from, uint64_t to, uint64_t room);
     // Frame `next` of the stream, whole; false (and `failed`) when it does not decode.
     bool feed(const uint8_t* frame, size_t size);
-    // After the stream's last frame: lets it out (`header`: the first frame's 4 bytes).
+    // After the part's last frame: lets it out (`header`: the stream's first frame's 4 bytes).
     void flush(const uint8_t* header);
+    // The part is done: its decoder's memory goes.
+    void release() { decoder_.reset(); }
 
 private:
     bool take();

@@ -35,7 +35,7 @@ public:
         } catch (const std::exception&) {
         }
         try {
-            early_ = std::make_unique<check::EarlyDecode>(written + vexa::enc::kPartSuffix);
+            early_ = std::make_unique<check::EarlyDecode>(written + vexa::enc::kPartSuffix, vexa::enc::machineWorkers());
         } catch (const std::exception&) {
         }
     }

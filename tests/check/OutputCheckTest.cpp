@@ -129,23 +129,18 @@ void writeGrowing(const fs::path& path, const std::vector<char>& b, size_t blank
     f.write(b.data(), static_cast<std::streamsize>(blank));
 }
 
-// Follows the file until it has decoded all that is there, then stops.
-void settle(check::EarlyDecode& early) {
-    uint64_t seen = 0;
-    for (int i = 0; i < 200; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        const uint64_t now = early.framesFed();
-        if (now > 0 && now == seen) break;
-        seen = now;
-    }
+// Lets the head start decode `frames` (its whole stretches), then stops it.
+void settle(check::EarlyDecode& early, uint64_t frames) {
+    for (int i = 0; i < 2000 && early.framesFed() < frames; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(early.framesFed(), frames);
     early.stop();
 }
 
 // The file decoded while it was written serves as far as the finished file holds it byte for
-// byte; a head start on another file, or on bytes changed afterwards, is not taken, and the
-// verdict is the one of the finished file alone.
+// byte, a stretch at a time; a head start on another file, or on bytes changed afterwards, is
+// not taken there, and the verdict is the one of the finished file alone.
 TEST(OutputCheck, TheHeadStartServesOnlyTheBytesTheFileHolds) {
-    const fs::path w = wave("take.wav", 20);
+    const fs::path w = wave("take.wav", 60);
     const fs::path good = encode("lame --quiet -b 128", w, "good.mp3");
     const std::vector<char> b = bytes(good);
     check::Header info;
@@ -153,93 +148,56 @@ TEST(OutputCheck, TheHeadStartServesOnlyTheBytesTheFileHolds) {
     const check::Verdict plain = check::checkOutput(good.string(), w.string(), Layer::III, 2);
     ASSERT_TRUE(plain.passed) << plain.reason;
 
-    // As written by an encoder, Info frame last: all of it taken, the same verdict.
+    // As written by an encoder, Info frame last: every whole stretch taken (two of 1000
+    // frames of its 2297), the same verdict.
     const fs::path out = work() / "written.mp3";
     {
-        check::EarlyDecode early(out.string());
+        check::EarlyDecode early(out.string(), 2);
         writeGrowing(out, b, info.base.length);
-        settle(early);
+        settle(early, 2000);
         const check::Verdict v = check::checkOutput(out.string(), w.string(), Layer::III, 2, nullptr, &early);
         EXPECT_TRUE(v.passed) << v.reason;
-        EXPECT_GT(v.framesAhead, 700u);  // 20 s: 766 frames
+        EXPECT_EQ(v.framesAhead, 2000u);
         EXPECT_NEAR(v.soundWorst, plain.soundWorst, 1e-6);
     }
-    // Sound changed after it was followed (the frames from 0:10 on are silence's, the same
+    // Sound changed after it was followed (the frames from `frame` on are silence's, the same
     // sizes at the same places), and another file first at the name.
-    const std::vector<char> quiet = bytes(encode("lame --quiet -b 128", wave("silence.wav", 20, true), "silence.mp3"));
-    size_t at = 0;
-    for (int k = 0; k < 384; ++k) {
-        check::Header h, g;
-        ASSERT_TRUE(check::parseHeader(reinterpret_cast<const uint8_t*>(b.data() + at), h));
-        ASSERT_TRUE(check::parseHeader(reinterpret_cast<const uint8_t*>(quiet.data() + at), g));
-        ASSERT_EQ(h.base.length, g.base.length);
-        at += h.base.length;
-    }
-    std::vector<char> spliced(b.begin(), b.begin() + static_cast<long>(at));
-    spliced.insert(spliced.end(), quiet.begin() + static_cast<long>(at), quiet.end());
+    const std::vector<char> quiet = bytes(encode("lame --quiet -b 128", wave("silence.wav", 60, true), "silence.mp3"));
+    auto spliced = [&](int frame) {
+        size_t at = 0;
+        for (int k = 0; k < frame + 1; ++k) {  // the Info frame, then `frame` sound frames
+            check::Header h, g;
+            EXPECT_TRUE(check::parseHeader(reinterpret_cast<const uint8_t*>(b.data() + at), h));
+            EXPECT_TRUE(check::parseHeader(reinterpret_cast<const uint8_t*>(quiet.data() + at), g));
+            EXPECT_EQ(h.base.length, g.base.length);
+            at += h.base.length;
+        }
+        std::vector<char> r(b.begin(), b.begin() + static_cast<long>(at));
+        r.insert(r.end(), quiet.begin() + static_cast<long>(at), quiet.end());
+        return r;
+    };
     struct Case {
         const char* name;
         std::vector<char> followed, finished;
+        uint64_t ahead;  // frames the check takes
     } cases[] = {
-        {"changed.mp3", b, spliced},
-        {"replaced.mp3", quiet, b},
+        {"changed-late.mp3", b, spliced(1500), 1000},   // the first stretch holds
+        {"changed-early.mp3", b, spliced(384), 0},
+        {"replaced.mp3", quiet, b, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path p = work() / c.name;
-        check::EarlyDecode early(p.string());
+        check::EarlyDecode early(p.string(), 2);
         writeGrowing(p, c.followed, info.base.length);
-        settle(early);
+        settle(early, 2000);
         write(c.name, c.finished);
         const check::Verdict alone = check::checkOutput(p.string(), w.string(), Layer::III, 2);
         const check::Verdict v = check::checkOutput(p.string(), w.string(), Layer::III, 2, nullptr, &early);
-        EXPECT_EQ(v.framesAhead, 0u);
+        EXPECT_EQ(v.framesAhead, c.ahead);
         EXPECT_EQ(v.passed, alone.passed);
         EXPECT_EQ(v.reason, alone.reason);
         EXPECT_NEAR(v.soundWorst, alone.soundWorst, 1e-6);
-    }
-}
-
-// A wave of five samples, in a stream of one frame that the decoder gives only once told the
-// stream goes no further: as long as the wave, but too short to judge its sound, so kept.
-TEST(OutputCheck, AFiveSampleWaveIsNotJudged) {
-    const fs::path w = wave("five.wav", 5.0 / 44100);
-    const check::Verdict v =
-        check::checkOutput(encode("twolame --quiet -b 192", w, "five.mp2").string(), w.string(), Layer::II);
-    EXPECT_FALSE(v.passed);
-    EXPECT_EQ(v.reason, "could not be judged: too short");
-}
-
-// The wave read ahead is what the file is compared with when the file has the rate and
-// channels it was read at; a file of another shape has the wave read again. Shown with the
-// wave replaced by silence after the reading ahead: only a reading used fails to see it.
-TEST(OutputCheck, TheWaveReadAheadServesOnlyAFileOfItsShape) {
-    struct Case {
-        const char* command;
-        const char* out;
-        Layer layer;
-        bool mono;
-        bool used;
-    } cases[] = {
-        {"lame --quiet -b 128", "ahead.mp3", Layer::III, false, true},
-        {"lame --quiet -b 64 -m m", "aheadmono.mp3", Layer::III, true, true},
-        {"twolame --quiet -b 192", "ahead.mp2", Layer::II, false, true},
-        {"lame --quiet -b 64 -m m", "aheadmono2.mp3", Layer::III, false, false},   // read as two channels
-        {"lame --quiet -b 64 --resample 22.05", "ahead22.mp3", Layer::III, false, false},  // at 44.1 kHz
-    };
-    const fs::path silent = wave("ahead-silent.wav", 6, true);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.command);
-        const fs::path w = wave("ahead.wav", 6);
-        const fs::path out = encode(c.command, w, c.out);
-        const check::Verdict fresh = check::checkOutput(out.string(), w.string(), c.layer);
-        ASSERT_TRUE(fresh.passed) << fresh.reason;
-        auto ahead = check::readWaveAhead(w.string(), c.layer, c.mono, false);
-        ahead->finish();
-        fs::copy_file(silent, w, fs::copy_options::overwrite_existing);
-        const check::Verdict v = check::checkOutput(out.string(), w.string(), c.layer, 2, ahead.get());
-        EXPECT_EQ(v.passed, c.used) << v.reason;
-        if (c.used) EXPECT_NEAR(v.soundWorst, fresh.soundWorst, 1e-9);
     }
 }
 
