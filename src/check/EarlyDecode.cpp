@@ -25,6 +25,17 @@ EarlyDecode::EarlyDecode(std::string path, int decoders) : path_(std::move(path)
 
 EarlyDecode::~EarlyDecode() { stop(); }
 
+void EarlyDecode::letGo() {
+    letGo_ = true;
+    if (threads_.front().joinable()) threads_.front().join();
+}
+
+void EarlyDecode::finish() {
+    letGo();
+    for (std::thread& t : threads_)
+        if (t.joinable()) t.join();
+}
+
 void EarlyDecode::stop() {
     {
         std::lock_guard<std::mutex> lk(m_);
@@ -47,6 +58,7 @@ void EarlyDecode::restart() {
     pos_ = firstAt_ = 0;
     fed_ = 0;
     found_ = false;
+    ended_ = false;
     gaveUp_ = false;
     nextStretch_ = 0;
     ++generation_;
@@ -56,18 +68,20 @@ void EarlyDecode::follow() {
     try {
         const auto pause = std::chrono::milliseconds(5);
         std::unique_ptr<vexa::enc::GrowingFile> file;
-        while (!stop_ && !(file = vexa::enc::openGrowingFile(path_))) std::this_thread::sleep_for(pause);
+        while (!stop_ && !letGo_ && !(file = vexa::enc::openGrowingFile(path_))) std::this_thread::sleep_for(pause);
         std::vector<uint8_t> chunk(kChunk);
         while (file && !stop_) {
+            const bool last = letGo_;  // the writer is done: what is there now is all
             const uint64_t size = file->size();
             std::unique_lock<std::mutex> lk(m_);
-            if (gaveUp_) break;
+            if (gaveUp_ || ended_) break;
             // Shorter than what was read: written anew (an old file of the name was read first).
             if (size < bytes_.size()) restart();
             const uint64_t at = bytes_.size();
             lk.unlock();
             const size_t got = file->readAt(at, chunk.data(), chunk.size());
             if (got == 0) {
+                if (last) break;
                 std::this_thread::sleep_for(pause);
                 continue;
             }
@@ -82,6 +96,10 @@ void EarlyDecode::follow() {
         std::lock_guard<std::mutex> lk(m_);
         restart();
         gaveUp_ = true;
+    }
+    {
+        std::lock_guard<std::mutex> lk(m_);
+        readerDone_ = true;
     }
     more_.notify_all();
 }
@@ -128,7 +146,7 @@ void EarlyDecode::findFrames() {
     while (pos_ + 4 <= n) {
         Header h;
         if (!parseHeader(b + pos_, h) || !sameStream(h, first)) {
-            gaveUp_ = true;  // a tag at the end, or damage: the check sees which
+            ended_ = true;  // a tag at the end, or damage: the check sees which
             return;
         }
         if (pos_ + h.base.length > n) return;
@@ -142,10 +160,9 @@ void EarlyDecode::decode() {
         for (;;) {
             std::unique_lock<std::mutex> lk(m_);
             // A stretch is ready once the frame after it is found: its last frame is whole.
-            more_.wait(lk, [&] {
-                return stop_ || gaveUp_ || (found_ && (nextStretch_ + 1) * stretch_ < offsets_.size());
-            });
-            if (stop_ || gaveUp_) return;
+            const auto ready = [&] { return found_ && (nextStretch_ + 1) * stretch_ < offsets_.size(); };
+            more_.wait(lk, [&] { return stop_ || gaveUp_ || readerDone_ || ready(); });
+            if (stop_ || gaveUp_ || !ready()) return;
             const uint64_t from = nextStretch_ * stretch_, to = from + stretch_;
             ++nextStretch_;
             const uint64_t begin = from - std::min(kLeadIn, from);

@@ -28,8 +28,12 @@ public:
     EarlyDecode(const EarlyDecode&) = delete;
     EarlyDecode& operator=(const EarlyDecode&) = delete;
 
-    // The writer is done (or gone): stops following, lets go of the file, and leaves a
-    // stretch being decoded undone.
+    // The writer is done: reads what is left, lets go of the file (before it is moved) and
+    // returns; the decoders go on with the stretches there are.
+    void letGo();
+    // Lets go, and waits until every whole stretch read is decoded.
+    void finish();
+    // Stops at once: a stretch being decoded is left undone.
     void stop();
     // Frames decoded so far, in stretches done (any thread).
     uint64_t framesFed() const { return fed_; }
@@ -53,6 +57,7 @@ private:
     uint64_t pos_ = 0;                    // the next frame's place, once the first is found
     uint64_t firstAt_ = 0;                // the first sound frame's
     bool found_ = false;
+    bool ended_ = false;                  // no more frames follow: the reader stops
     bool gaveUp_ = false;                 // the stream went wrong: the check decodes the rest
     uint64_t stretch_ = 0;                // frames a stretch holds: whole sub-blocks of analysis
     uint64_t nextStretch_ = 0;            // the first not yet taken
@@ -60,6 +65,8 @@ private:
     std::vector<std::unique_ptr<Part>> done_;
     std::atomic<uint64_t> fed_{0};
     std::atomic<bool> stop_{false};
+    std::atomic<bool> letGo_{false};
+    bool readerDone_ = false;
     std::vector<std::thread> threads_;
 };
 

@@ -75,7 +75,7 @@ void decodePart(const uint8_t* file, const FramePlaces& places, bool flush, Part
 std::vector<std::unique_ptr<Part>> headStart(EarlyDecode* early, const uint8_t* file, const FramePlaces& places) {
     std::vector<std::unique_ptr<Part>> taken;
     if (!early) return taken;
-    early->stop();
+    early->finish();
     const std::vector<uint64_t>& at = early->offsets();
     const std::vector<uint8_t>& read = early->bytes();
     uint64_t same = 0;  // frames found at the same places, from the first

@@ -40,7 +40,7 @@ public:
         }
     }
     void encoderEnded() override {
-        if (early_) early_->stop();
+        if (early_) early_->letGo();
     }
     ~ThreadCheck() override {
         if (thread_) {

@@ -129,11 +129,10 @@ void writeGrowing(const fs::path& path, const std::vector<char>& b, size_t blank
     f.write(b.data(), static_cast<std::streamsize>(blank));
 }
 
-// Lets the head start decode `frames` (its whole stretches), then stops it.
+// The writer done: the head start decodes its whole stretches (`frames`), and stops.
 void settle(check::EarlyDecode& early, uint64_t frames) {
-    for (int i = 0; i < 2000 && early.framesFed() < frames; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    early.finish();
     EXPECT_EQ(early.framesFed(), frames);
-    early.stop();
 }
 
 // The file decoded while it was written serves as far as the finished file holds it byte for
