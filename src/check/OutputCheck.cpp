@@ -108,7 +108,7 @@ Verdict check(const uint8_t* file, size_t fileSize, const std::string& wavePath,
     const size_t tailSize = std::min<size_t>(fileSize, 160);
     const uint8_t* tail = file + fileSize - tailSize;
 
-    // The walk first: it finds the frames, so the file can be decoded in two parts at once.
+    // The walk first: it finds the frames, so the file can be decoded in parts at once.
     FramePlaces places;
     StreamFacts facts;
     std::string walkFailure;

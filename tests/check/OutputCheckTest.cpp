@@ -85,8 +85,8 @@ TEST(OutputCheck, OtherEncodersOutputsPass) {
     }
 }
 
-// A long file is decoded in two parts at once, the second with a lead-in of frames before it:
-// the parts give what one pass gives, down to the sound measure, where the bit reservoir
+// A long file is decoded in parts at once (one per core), each after the first with a
+// lead-in of frames before it: the parts give what one pass gives, down to the sound measure, where the bit reservoir
 // reaches far back (8 kbit/s) and where frames carry no reservoir at all (Layer II).
 TEST(OutputCheck, AnyNumberOfPartsMeasuresAsOnePass) {
     const fs::path w = wave("long.wav", 30);
