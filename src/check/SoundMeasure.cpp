@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
+#include <memory>
+#include <thread>
 
 namespace check {
 
@@ -415,7 +418,26 @@ SoundResult compareSound(const BandAnalyzer& wave, const BandAnalyzer& output, d
         for (int b = 0; b < wave.bands(); ++b)
             if (wave.bandTop(b) <= keptHz * 1.05 || b == wave.bands() - 1)
                 compared.push_back(static_cast<size_t>(c * wave.bands() + b));
-    const Windows w(wave, compared), o(output, compared);
+    // The two sides' windows at once: each is a pass over every sub-block.
+    std::unique_ptr<Windows> waveSide;
+    std::exception_ptr failed;
+    std::thread other([&] {
+        try {
+            waveSide = std::make_unique<Windows>(wave, compared);
+        } catch (...) {
+            failed = std::current_exception();
+        }
+    });
+    std::unique_ptr<Windows> outputSide;
+    try {
+        outputSide = std::make_unique<Windows>(output, compared);
+    } catch (...) {
+        other.join();
+        throw;
+    }
+    other.join();
+    if (failed) std::rethrow_exception(failed);
+    const Windows &w = *waveSide, &o = *outputSide;
     if (w.starts == 0) {
         r.follows = false;
         r.judged = false;
@@ -423,21 +445,28 @@ SoundResult compareSound(const BandAnalyzer& wave, const BandAnalyzer& output, d
         return r;
     }
     // The output's delay: the one that fits best over the whole file, from windows side by side.
-    const size_t lags = maxLag / wave.subBlock() + 1;
-    double best = 1e300;
-    for (size_t lag = 0; lag < lags && lag < o.starts; ++lag) {
-        double total = 0;
-        size_t count = 0;
-        for (size_t s = 0; s < w.starts && s + lag < o.starts; s += kWindowSubs) {
-            total += loudnessMismatch(w, o, s, s + lag);
-            ++count;
+    const size_t lags = std::min(maxLag / wave.subBlock() + 1, o.starts);
+    std::vector<double> means(lags);
+    auto fit = [&](size_t first, size_t step) {  // every step-th delay from first
+        for (size_t lag = first; lag < lags; lag += step) {
+            double total = 0;
+            size_t count = 0;
+            for (size_t s = 0; s < w.starts && s + lag < o.starts; s += kWindowSubs) {
+                total += loudnessMismatch(w, o, s, s + lag);
+                ++count;
+            }
+            means[lag] = count ? total / static_cast<double>(count) : 0;
         }
-        const double mean = count ? total / static_cast<double>(count) : 0;
-        if (mean < best) {
-            best = mean;
+    };
+    std::thread odd([&] { fit(1, 2); });
+    fit(0, 2);
+    odd.join();
+    double best = 1e300;
+    for (size_t lag = 0; lag < lags; ++lag)
+        if (means[lag] < best) {
+            best = means[lag];
             r.lag = lag;
         }
-    }
     // Every window, sliding by a sub-block; the first one over the threshold is where it goes
     // wrong. Windows the output does not reach are the length rule's.
     bool anyJudged = false, waveSound = false;
