@@ -200,6 +200,49 @@ TEST(OutputCheck, TheHeadStartServesOnlyTheBytesTheFileHolds) {
     }
 }
 
+// A wave of five samples, in a stream of one frame that the decoder gives only once told the
+// stream goes no further: as long as the wave, but too short to judge its sound, so kept.
+TEST(OutputCheck, AFiveSampleWaveIsNotJudged) {
+    const fs::path w = wave("five.wav", 5.0 / 44100);
+    const check::Verdict v =
+        check::checkOutput(encode("twolame --quiet -b 192", w, "five.mp2").string(), w.string(), Layer::II);
+    EXPECT_FALSE(v.passed);
+    EXPECT_EQ(v.reason, "could not be judged: too short");
+}
+
+// The wave read ahead is what the file is compared with when the file has the rate and
+// channels it was read at; a file of another shape has the wave read again. Shown with the
+// wave replaced by silence after the reading ahead: only a reading used fails to see it.
+TEST(OutputCheck, TheWaveReadAheadServesOnlyAFileOfItsShape) {
+    struct Case {
+        const char* command;
+        const char* out;
+        Layer layer;
+        bool mono;
+        bool used;
+    } cases[] = {
+        {"lame --quiet -b 128", "ahead.mp3", Layer::III, false, true},
+        {"lame --quiet -b 64 -m m", "aheadmono.mp3", Layer::III, true, true},
+        {"twolame --quiet -b 192", "ahead.mp2", Layer::II, false, true},
+        {"lame --quiet -b 64 -m m", "aheadmono2.mp3", Layer::III, false, false},   // read as two channels
+        {"lame --quiet -b 64 --resample 22.05", "ahead22.mp3", Layer::III, false, false},  // at 44.1 kHz
+    };
+    const fs::path silent = wave("ahead-silent.wav", 6, true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        const fs::path w = wave("ahead.wav", 6);
+        const fs::path out = encode(c.command, w, c.out);
+        const check::Verdict fresh = check::checkOutput(out.string(), w.string(), c.layer);
+        ASSERT_TRUE(fresh.passed) << fresh.reason;
+        auto ahead = check::readWaveAhead(w.string(), c.layer, c.mono, false);
+        ahead->finish();
+        fs::copy_file(silent, w, fs::copy_options::overwrite_existing);
+        const check::Verdict v = check::checkOutput(out.string(), w.string(), c.layer, 2, ahead.get());
+        EXPECT_EQ(v.passed, c.used) << v.reason;
+        if (c.used) EXPECT_NEAR(v.soundWorst, fresh.soundWorst, 1e-9);
+    }
+}
+
 TEST(OutputCheck, FaultsAreNamed) {
     // Long enough to be decoded in two parts: the damage lies in the second.
     const fs::path w = wave("tones.wav", 20);
