@@ -54,8 +54,8 @@ constexpr uint64_t kStretchSamples = 294912;  // 6.7 s at 44.1 kHz; 256 Layer II
 constexpr int kWarmupSamples = 2048;          // longer than any memory the encoders keep
 constexpr int kMaxWorkers = 8;
 
-// Workers for this machine: the cores the process may run on, at most kMaxWorkers. VEXA_CODEC_WORKERS (1..8) sets
-// the count instead, for tests and measurements.
+// Workers for this machine: the cores the process may run on, at most kMaxWorkers.
+// VEXA_CODEC_WORKERS (1..8) sets the count instead, for tests and measurements.
 int machineWorkers();
 
 // Layer III at this sample rate: stretches of about 20 s, and enough warm-up for LAME's

@@ -133,10 +133,7 @@ void EarlyDecode::findFrames() {
         Header first;
         parseHeader(b + p, first);
         // Stretches start on whole sub-blocks of the analysis, as the check's parts do.
-        const uint64_t perFrame = static_cast<uint64_t>(first.base.samples);
-        const uint64_t subBlock = subBlockFor(first.base.sampleRate);
-        uint64_t align = 1;
-        while ((align * perFrame) % subBlock != 0) ++align;
+        const uint64_t align = wholeSubBlockFrames(first);
         stretch_ = (kStretchFrames + align - 1) / align * align;
         pos_ = firstAt_ = p;
         found_ = true;

@@ -7,7 +7,6 @@
 #include <thread>
 #include <vector>
 
-#include "Decoder.h"
 #include "EarlyDecode.h"
 #include "Failure.h"
 #include "Job.h"
@@ -71,7 +70,7 @@ void decodePart(const uint8_t* file, const FramePlaces& places, bool flush, Part
 }
 
 // The head start's stretches that the finished file holds: the frames from the lead-in's
-// first to the stretch's last at the same places, and the same bytes. In order.
+// first to the stretch's last at the same places, and the same bytes.
 std::vector<std::unique_ptr<Part>> headStart(EarlyDecode* early, const uint8_t* file, const FramePlaces& places) {
     std::vector<std::unique_ptr<Part>> taken;
     if (!early) return taken;
@@ -91,7 +90,6 @@ std::vector<std::unique_ptr<Part>> headStart(EarlyDecode* early, const uint8_t* 
             continue;
         taken.push_back(std::move(part));
     }
-    std::sort(taken.begin(), taken.end(), [](const auto& a, const auto& b) { return a->from < b->from; });
     return taken;
 }
 
@@ -143,9 +141,7 @@ Verdict check(const uint8_t* file, size_t fileSize, const std::string& wavePath,
     // Parts after the first start on whole sub-blocks of the analysis; the first may be
     // the head start's, gone on with.
     const uint64_t perFrame = static_cast<uint64_t>(h.base.samples);
-    const uint64_t subBlock = BandAnalyzer(rate, channels).subBlock();
-    uint64_t align = 1;
-    while ((align * perFrame) % subBlock != 0) ++align;
+    const uint64_t align = wholeSubBlockFrames(h);
     std::vector<std::unique_ptr<Part>> parts = headStart(early, file, places);
     // What the head start left: the gaps between its stretches and the rest, in pieces for
     // the machine's cores.

@@ -8,11 +8,12 @@
 #include <memory>
 #include <string>
 
-#include "EarlyDecode.h"
 #include "RateTables.h"
 #include "WaveReadBack.h"
 
 namespace check {
+
+class EarlyDecode;
 
 struct Verdict {
     bool passed = false;

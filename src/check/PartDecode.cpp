@@ -6,6 +6,13 @@
 
 namespace check {
 
+uint64_t wholeSubBlockFrames(const Header& h) {
+    const uint64_t perFrame = static_cast<uint64_t>(h.base.samples), subBlock = subBlockFor(h.base.sampleRate);
+    uint64_t frames = 1;
+    while ((frames * perFrame) % subBlock != 0) ++frames;
+    return frames;
+}
+
 Part::Part(const Header& h, uint64_t begin, uint64_t end, uint64_t room)
     : from(begin), to(end), first(h), analysis(h.base.sampleRate, h.channels()) {
     analysis.reserve(static_cast<size_t>(room));

@@ -20,6 +20,10 @@ namespace check {
 // and the filters; they are in the part before it too.
 constexpr uint64_t kLeadIn = 24;
 
+// The fewest frames of this stream that make whole sub-blocks of the analysis: a part that
+// starts at a multiple of them starts on a sub-block, as its analysis must.
+uint64_t wholeSubBlockFrames(const Header& h);
+
 struct Part {
     uint64_t from = 0, to = 0;
     uint64_t next = 0;        // the next frame to feed (a lead-in's first, at the start)

@@ -4,6 +4,7 @@
 
 #include "Job.h"
 #include "ParallelEncode.h"
+#include "check/EarlyDecode.h"
 #include "check/OutputCheck.h"
 #include "encoding/SwitchTables.h"
 #include "forms/ResponsiveWait.h"
@@ -99,7 +100,8 @@ private:
 void SetOutputChecker(OutputChecker checker) { replacement() = std::move(checker); }
 
 std::unique_ptr<EntryCheck> BeginOutputCheck(const std::string& source, const std::string& output,
-                                             const std::string& written, const std::string& layerText, const std::string& modeText, bool high) {
+                                             const std::string& written, const std::string& layerText,
+                                             const std::string& modeText, bool high) {
     if (replacement()) return std::make_unique<Answered>(source, output, layerText);
     return std::make_unique<ThreadCheck>(source, output, written, layerOf(layerText), modeText == kMono, high);
 }
