@@ -53,8 +53,8 @@ struct FramePlaces : FrameSink {
     uint64_t count() const { return offset.size(); }
 };
 
-// Below this many frames a part is not split further.
-constexpr uint64_t kSplitFrames = 400;
+// No piece left to decode is cut shorter than this.
+constexpr uint64_t kLeastPiece = 200;
 
 // Feeds the part its frames from the whole file. `flush`: the stream was walked to its end,
 // so the last frame is let out (after a damaged frame the walk stopped, and the frames
@@ -145,25 +145,13 @@ Verdict check(const uint8_t* file, size_t fileSize, const std::string& wavePath,
     std::vector<std::unique_ptr<Part>> parts = headStart(early, file, places);
     // What the head start left: the gaps between its stretches and the rest, in pieces for
     // the machine's cores.
-    std::vector<std::pair<uint64_t, uint64_t>> left;
-    uint64_t reached = 0, leftFrames = 0;
+    std::vector<FrameRange> done;
     for (const auto& p : parts) {
         v.framesAhead += p->to - p->from;
-        if (p->from > reached) left.push_back({reached, p->from});
-        reached = p->to;
+        done.push_back({p->from, p->to});
     }
-    if (reached < frames) left.push_back({reached, frames});
-    for (const auto& g : left) leftFrames += g.second - g.first;
-    const uint64_t piece = std::max<uint64_t>(kSplitFrames / 2, (leftFrames + std::max(partsAsked, 1) - 1) / std::max(partsAsked, 1));
-    for (const auto& g : left) {
-        uint64_t from = g.first;
-        while (from < g.second) {
-            uint64_t to = (from + piece) / align * align;
-            if (to <= from || to + kSplitFrames / 2 > g.second) to = g.second;  // no short piece last
-            parts.push_back(std::make_unique<Part>(h, from, to, (to - from) * perFrame));
-            from = to;
-        }
-    }
+    for (const FrameRange& r : framesLeft(done, frames, align, partsAsked, kLeastPiece))
+        parts.push_back(std::make_unique<Part>(h, r.first, r.second, (r.second - r.first) * perFrame));
     std::sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) { return a->from < b->from; });
     parts.front()->analysis.reserve(static_cast<size_t>(frames * perFrame));
     const bool flush = walkFailure.empty();

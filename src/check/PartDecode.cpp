@@ -13,6 +13,30 @@ uint64_t wholeSubBlockFrames(const Header& h) {
     return frames;
 }
 
+std::vector<FrameRange> framesLeft(std::vector<FrameRange> done, uint64_t frames, uint64_t align, int pieces,
+                                   uint64_t least) {
+    std::sort(done.begin(), done.end());
+    std::vector<FrameRange> gaps;
+    uint64_t reached = 0, total = 0;
+    for (const FrameRange& d : done) {
+        if (d.first > reached) gaps.push_back({reached, d.first});
+        reached = std::max(reached, d.second);
+    }
+    if (reached < frames) gaps.push_back({reached, frames});
+    for (const FrameRange& g : gaps) total += g.second - g.first;
+    pieces = std::max(pieces, 1);
+    const uint64_t piece = std::max<uint64_t>(least, (total + pieces - 1) / pieces);
+    std::vector<FrameRange> left;
+    for (const FrameRange& g : gaps)
+        for (uint64_t from = g.first; from < g.second;) {
+            uint64_t to = (from + piece + align - 1) / align * align;
+            if (to <= from || to + least > g.second) to = g.second;  // no short piece last
+            left.push_back({from, to});
+            from = to;
+        }
+    return left;
+}
+
 Part::Part(const Header& h, uint64_t begin, uint64_t end, uint64_t room)
     : from(begin), to(end), first(h), analysis(h.base.sampleRate, h.channels()) {
     analysis.reserve(static_cast<size_t>(room));

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Decoder.h"
@@ -23,6 +24,15 @@ constexpr uint64_t kLeadIn = 24;
 // The fewest frames of this stream that make whole sub-blocks of the analysis: a part that
 // starts at a multiple of them starts on a sub-block, as its analysis must.
 uint64_t wholeSubBlockFrames(const Header& h);
+
+// Frames [from, to).
+using FrameRange = std::pair<uint64_t, uint64_t>;
+
+// What is left to decode of `frames` once the runs `done` are (in any order: decoders finish
+// as they finish): the gaps and the tail, cut in about `pieces` pieces that start on
+// multiples of `align`, none shorter than `least` but a gap's own.
+std::vector<FrameRange> framesLeft(std::vector<FrameRange> done, uint64_t frames, uint64_t align, int pieces,
+                                   uint64_t least);
 
 struct Part {
     uint64_t from = 0, to = 0;

@@ -17,6 +17,7 @@
 #include "check/EarlyDecode.h"
 #include "check/MpegStream.h"
 #include "check/OutputCheck.h"
+#include "check/PartDecode.h"
 #include "check/SoundMeasure.h"
 #include "ToneWave.h"
 
@@ -110,6 +111,47 @@ TEST(OutputCheck, AnyNumberOfPartsMeasuresAsOnePass) {
             const check::Verdict v = check::checkOutput(out.string(), w.string(), c.layer, parts);
             EXPECT_TRUE(v.passed) << parts << ": " << v.reason;
             EXPECT_NEAR(v.soundWorst, one.soundWorst, 1e-6) << parts;
+        }
+    }
+}
+
+// What the head start leaves is decoded once: with the stretches done, in whatever order the
+// decoders finished them, it covers every frame exactly once, its pieces start on whole
+// sub-blocks (but where a gap starts), and none is cut shorter than asked but a gap.
+TEST(OutputCheck, WhatTheHeadStartLeavesCoversEveryFrameOnce) {
+    using check::FrameRange;
+    struct Case {
+        std::vector<FrameRange> done;
+        uint64_t frames;
+        int pieces;
+        size_t pieceCount;
+    };
+    const Case cases[] = {
+        {{}, 2297, 1, 1},
+        {{}, 2297, 4, 4},
+        {{{1000, 2000}, {0, 1000}}, 2297, 2, 1},            // finished last first: the tail alone
+        {{{2000, 3000}, {0, 1000}}, 5000, 2, 3},            // a gap, and the tail in two
+        {{{3000, 4000}, {1000, 2000}, {0, 1000}}, 4000, 8, 4},  // a gap only, cut no shorter than asked
+        {{{0, 1000}}, 1000, 3, 0},                           // nothing left
+        {{}, 150, 4, 1},                                      // too short to cut
+    };
+    const uint64_t align = 3, least = 200;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.done) + " of " + std::to_string(c.frames));
+        const std::vector<FrameRange> left = check::framesLeft(c.done, c.frames, align, c.pieces, least);
+        EXPECT_EQ(left.size(), c.pieceCount);
+        std::vector<int> times(static_cast<size_t>(c.frames), 0);
+        for (const auto& list : {c.done, left})
+            for (const FrameRange& r : list)
+                for (uint64_t k = r.first; k < r.second && k < c.frames; ++k) ++times[static_cast<size_t>(k)];
+        EXPECT_EQ(std::count(times.begin(), times.end(), 1), static_cast<long>(c.frames));
+        for (const FrameRange& r : left) {
+            const bool gapStart = r.first == 0 || std::any_of(c.done.begin(), c.done.end(),
+                                                              [&](const FrameRange& d) { return d.second == r.first; });
+            EXPECT_TRUE(gapStart || r.first % align == 0) << r.first;
+            const bool gapEnd = r.second == c.frames || std::any_of(c.done.begin(), c.done.end(),
+                                                                    [&](const FrameRange& d) { return d.first == r.second; });
+            EXPECT_TRUE(gapEnd || r.second - r.first >= least) << r.first;
         }
     }
 }
