@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 #include <thread>
+#include <type_traits>
 
 namespace check {
 
@@ -179,12 +180,10 @@ BandAnalyzer::BandAnalyzer(int rate, int channels) : rate_(rate), channels_(chan
             splits_.push_back(s);
         }
     work_.resize(plan.decimation.size());
-    full_.resize(plan.decimation.size());
-    for (size_t b = 0; b < work_.size(); ++b) {
-        work_[b].assign(kHistory + subBlock_ / plan.decimation[b], 0.0f);
-        if (b > 0) full_[b].assign(2 * subBlock_ / plan.decimation[b], 0.0f);
-    }
+    for (size_t b = 0; b < work_.size(); ++b) work_[b].assign(kHistory + subBlock_ / plan.decimation[b], 0.0f);
     bandBuffer_ = plan.bandBuffer;
+    bandOf_.assign(work_.size(), 0);
+    for (size_t band = 0; band < bandBuffer_.size(); ++band) bandOf_[bandBuffer_[band]] = band;
     even_.assign((kHistory + subBlock_) / 2, 0.0f);
     odd_.assign((kHistory + subBlock_) / 2, 0.0f);
     pending_.assign(static_cast<size_t>(channels) * subBlock_, 0.0f);
@@ -241,6 +240,7 @@ void BandAnalyzer::chunk(bool keep) {
     static_assert(kHistory == 4 * kTaps - 2, "a split looks back as far as its taps reach");
     const size_t ch = static_cast<size_t>(channels_), nodes = splits_.size() / ch;
     const float* h = kHalfBand.h;
+    const Lanes taps[kTaps] = {Lanes{} + h[0], Lanes{} + h[1], Lanes{} + h[2], Lanes{} + h[3]};
     for (size_t c = 0; c < ch; ++c) {
         std::copy(&pending_[c * subBlock_], &pending_[(c + 1) * subBlock_], work_[0].begin() + kHistory);
         for (size_t n = 0; n < nodes; ++n) {
@@ -268,38 +268,46 @@ void BandAnalyzer::chunk(bool keep) {
                     store(hi + m, mid - side);
                 }
             } else {
-                float* loFull = full_[s.low].data();
-                float* hiFull = full_[s.high].data();
-                // Both halves at the input's rate for their energies (a critically sampled
-                // band's energy over a short window depends on where its samples fall), every
-                // other sample of them for the splits below.
-                for (size_t i = 0; i < len; i += 4) {  // len is a multiple of 4
-                    const float* centre = x + i + kHistory / 2;
-                    const Lanes mid = 0.5f * load(centre);
-                    const Lanes side = h[0] * (load(centre - 1) + load(centre + 1)) +
-                                       h[1] * (load(centre - 3) + load(centre + 3)) +
-                                       h[2] * (load(centre - 5) + load(centre + 5)) +
-                                       h[3] * (load(centre - 7) + load(centre + 7));
-                    store(loFull + i, mid + side);
-                    store(hiFull + i, mid - side);
-                }
-                if (!s.lowBand)
-                    for (size_t m = 0; m < len / 2; ++m) lo[m] = loFull[2 * m + 1];
-                if (!s.highBand)
-                    for (size_t m = 0; m < len / 2; ++m) hi[m] = hiFull[2 * m + 1];
+                // Both halves at the input's rate: a band's energy is summed over all of them
+                // (a critically sampled band's energy over a short window depends on where its
+                // samples fall), a half split further keeps every other sample.
+                Lanes loSum = {0, 0, 0, 0}, hiSum = {0, 0, 0, 0};
+                // One loop for each kind of node, the taps in registers.
+                auto halves = [&](auto lowBand, auto highBand) {
+                    const Lanes h0 = taps[0], h1 = taps[1], h2 = taps[2], h3 = taps[3];
+                    for (size_t i = 0; i < len; i += 4) {  // len is a multiple of 4
+                        const float* centre = x + i + kHistory / 2;
+                        const Lanes mid = 0.5f * load(centre);
+                        const Lanes side = h0 * (load(centre - 1) + load(centre + 1)) +
+                                           h1 * (load(centre - 3) + load(centre + 3)) +
+                                           h2 * (load(centre - 5) + load(centre + 5)) +
+                                           h3 * (load(centre - 7) + load(centre + 7));
+                        const Lanes l = mid + side, u = mid - side;
+                        if (lowBand) {
+                            loSum += l * l;
+                        } else {
+                            lo[i / 2] = l[1];
+                            lo[i / 2 + 1] = l[3];
+                        }
+                        if (highBand) {
+                            hiSum += u * u;
+                        } else {
+                            hi[i / 2] = u[1];
+                            hi[i / 2 + 1] = u[3];
+                        }
+                    }
+                };
+                using Yes = std::true_type;
+                using No = std::false_type;
+                if (s.lowBand && s.highBand) halves(Yes(), Yes());
+                else if (s.lowBand) halves(Yes(), No());
+                else if (s.highBand) halves(No(), Yes());
+                else halves(No(), No());
+                float* cell = &sums_[c * bandBuffer_.size()];
+                if (s.lowBand) cell[bandOf_[s.low]] = ((loSum[0] + loSum[1]) + (loSum[2] + loSum[3])) / static_cast<float>(len);
+                if (s.highBand) cell[bandOf_[s.high]] = ((hiSum[0] + hiSum[1]) + (hiSum[2] + hiSum[3])) / static_cast<float>(len);
             }
             std::copy(in.end() - kHistory, in.end(), s.history);
-        }
-        if (!keep) continue;
-        for (size_t b = 0; b < bandBuffer_.size(); ++b) {
-            const std::vector<float>& y = full_[bandBuffer_[b]];
-            Lanes sum = {0, 0, 0, 0};
-            for (size_t i = 0; i < y.size(); i += 4) {  // a multiple of 4
-                Lanes v;
-                std::memcpy(&v, &y[i], sizeof v);
-                sum += v * v;
-            }
-            sums_[c * bandBuffer_.size() + b] = ((sum[0] + sum[1]) + (sum[2] + sum[3])) / static_cast<float>(y.size());
         }
     }
     if (keep) energy_.insert(energy_.end(), sums_.begin(), sums_.end());

@@ -64,12 +64,12 @@ private:
     size_t subBlock_ = 0;
     std::vector<double> bandTop_;
     std::vector<size_t> bandBuffer_;   // per band: its buffer
+    std::vector<size_t> bandOf_;       // per buffer that is a band: which
     std::vector<Split> splits_;        // per channel, the tree's nodes in order
     std::vector<float> pending_;       // a sub-block being gathered, per channel
     size_t filled_ = 0;
     bool warmed_ = false;              // the last samples were a lead-in
     std::vector<std::vector<float>> work_;  // per buffer: history, then a sub-block's samples
-    std::vector<std::vector<float>> full_;  // per buffer: the same at twice its rate
     std::vector<float> even_, odd_;    // a split's input in its two phases
     std::vector<float> sums_;          // the sub-block's energies, per cell
     std::vector<float> energy_;
