@@ -32,7 +32,7 @@ Decoder::Decoder(int downSample) {
 
 Decoder::~Decoder() { mpg123_delete(mh_); }
 
-bool Decoder::drain(std::vector<float>& out) {
+bool Decoder::drain(const Samples& take) {
     for (;;) {
         off_t num = 0;
         unsigned char* audio = nullptr;
@@ -47,19 +47,18 @@ bool Decoder::drain(std::vector<float>& out) {
         if (r == MPG123_NEED_MORE) return true;
         if (r != MPG123_OK) return false;
         // Floats as the synthesis makes them: no rounding to 16 bits, and no pass to convert.
-        const float* s = reinterpret_cast<const float*>(audio);
-        out.insert(out.end(), s, s + bytes / sizeof(float));
+        if (bytes > 0 && !take(reinterpret_cast<const float*>(audio), bytes / sizeof(float))) return false;
     }
 }
 
-bool Decoder::decode(const uint8_t* frame, size_t size, std::vector<float>& out) {
+bool Decoder::decode(const uint8_t* frame, size_t size, const Samples& take) {
     if (mpg123_feed(mh_, frame, size) != MPG123_OK) return false;
-    return drain(out);
+    return drain(take);
 }
 
-bool Decoder::finish(const uint8_t* header, std::vector<float>& out) {
+bool Decoder::finish(const uint8_t* header, const Samples& take) {
     if (mpg123_feed(mh_, header, 4) != MPG123_OK) return false;
-    return drain(out);
+    return drain(take);
 }
 
 } // namespace check

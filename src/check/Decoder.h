@@ -3,7 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <functional>
 
 struct mpg123_handle_struct;
 
@@ -16,17 +16,19 @@ public:
     ~Decoder();
     Decoder(const Decoder&) = delete;
     Decoder& operator=(const Decoder&) = delete;
-    // Decodes one whole frame; appends its interleaved samples to `out` (the frames before
-    // it may come out only now). False on a decoder error.
-    bool decode(const uint8_t* frame, size_t size, std::vector<float>& out);
+    // Takes interleaved samples where the decoder made them (no copy: they are the bulk of
+    // the check's memory traffic); false stops the decoding.
+    using Samples = std::function<bool(const float* samples, size_t count)>;
+    // Decodes one whole frame; gives its samples to `take` (the frames before it may come
+    // out only now). False on a decoder error, or when `take` said so.
+    bool decode(const uint8_t* frame, size_t size, const Samples& take);
     // After the last frame: mpg123 takes a frame only once it sees the next header, so the
-    // first frame's header is fed after the stream (a frame that never completes). False on
-    // a decoder error.
-    bool finish(const uint8_t* header, std::vector<float>& out);
+    // first frame's header is fed after the stream (a frame that never completes).
+    bool finish(const uint8_t* header, const Samples& take);
     int channels() const { return channels_; }
 
 private:
-    bool drain(std::vector<float>& out);
+    bool drain(const Samples& take);
     mpg123_handle_struct* mh_ = nullptr;
     int channels_ = 0;
 };

@@ -50,12 +50,13 @@ Part::Part(const Header& h, uint64_t begin, uint64_t end, uint64_t room)
     decoder_ = std::make_unique<Decoder>(0);
 }
 
-bool Part::take() {
-    if (out_.empty()) return true;
-    if (decoder_->channels() != analysis.channels()) return false;
+bool Part::take(const float* s, size_t count) {
+    if (decoder_->channels() != analysis.channels()) {
+        refused_ = true;
+        return false;
+    }
     const size_t ch = static_cast<size_t>(analysis.channels());
-    size_t n = out_.size() / ch;
-    const float* s = out_.data();
+    size_t n = count / ch;
     const size_t skip = static_cast<size_t>(std::min<uint64_t>(leadLeft_ > warmSamples_ ? leadLeft_ - warmSamples_ : 0, n));
     leadLeft_ -= skip;
     s += skip * ch;
@@ -78,15 +79,15 @@ void Part::fail(uint64_t index) {
 bool Part::feed(const uint8_t* frame, size_t size) {
     if (failed) return false;
     const uint64_t k = next++;
-    out_.clear();
-    const bool decoded = decoder_->decode(frame, size, out_);
-    if (k < from && !decoded) {
+    refused_ = false;
+    const bool decoded = decoder_->decode(frame, size, [this](const float* s, size_t n) { return take(s, n); });
+    if (k < from && !decoded && !refused_) {
         // Only the part before this one can judge a lead-in frame: start afresh.
         decoder_ = std::make_unique<Decoder>(0);
         leadLeft_ = (from - k - 1) * perFrame_;
         return true;
     }
-    if (!decoded || !take()) {
+    if (!decoded) {
         fail(k);
         return false;
     }
@@ -95,8 +96,7 @@ bool Part::feed(const uint8_t* frame, size_t size) {
 
 void Part::flush(const uint8_t* header) {
     if (failed) return;
-    out_.clear();
-    if (!decoder_->finish(header, out_) || !take()) fail(to);
+    if (!decoder_->finish(header, [this](const float* s, size_t n) { return take(s, n); })) fail(to);
 }
 
 } // namespace check

@@ -52,10 +52,10 @@ struct Part {
     void release() { decoder_.reset(); }
 
 private:
-    bool take();
+    bool take(const float* samples, size_t count);
     void fail(uint64_t index);
     std::unique_ptr<Decoder> decoder_;
-    std::vector<float> out_;
+    bool refused_ = false;    // the last samples were not of the stream's channels
     uint64_t perFrame_ = 0;
     uint64_t warmSamples_ = 0;
     uint64_t leadLeft_ = 0;   // samples of the lead-in still to come out

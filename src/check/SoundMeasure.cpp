@@ -180,13 +180,13 @@ BandAnalyzer::BandAnalyzer(int rate, int channels) : rate_(rate), channels_(chan
             splits_.push_back(s);
         }
     work_.resize(plan.decimation.size());
-    for (size_t b = 0; b < work_.size(); ++b) work_[b].assign(kHistory + subBlock_ / plan.decimation[b], 0.0f);
+    for (size_t b = 1; b < work_.size(); ++b) work_[b].assign(kHistory + subBlock_ / plan.decimation[b], 0.0f);  // 0: in pending_
     bandBuffer_ = plan.bandBuffer;
     bandOf_.assign(work_.size(), 0);
     for (size_t band = 0; band < bandBuffer_.size(); ++band) bandOf_[bandBuffer_[band]] = band;
     even_.assign((kHistory + subBlock_) / 2, 0.0f);
     odd_.assign((kHistory + subBlock_) / 2, 0.0f);
-    pending_.assign(static_cast<size_t>(channels) * subBlock_, 0.0f);
+    pending_.assign(static_cast<size_t>(channels) * (kHistory + subBlock_), 0.0f);
     sums_.assign(cells(), 0.0f);
 }
 
@@ -217,13 +217,14 @@ void BandAnalyzer::run(const float* samples, size_t frames, bool keep) {
     while (done < frames) {
         const size_t take = std::min(frames - done, subBlock_ - filled_);
         const float* x = samples + done * ch;
+        const size_t stride = kHistory + subBlock_, at = kHistory + filled_;
         if (ch == 1) {
-            std::copy(x, x + take, &pending_[filled_]);
+            std::copy(x, x + take, &pending_[at]);
         } else if (ch == 2) {
-            part(x, take, &pending_[filled_], &pending_[subBlock_ + filled_]);
+            part(x, take, &pending_[at], &pending_[stride + at]);
         } else {
             for (size_t c = 0; c < ch; ++c) {
-                float* p = &pending_[c * subBlock_ + filled_];
+                float* p = &pending_[c * stride + at];
                 for (size_t i = 0; i < take; ++i) p[i] = x[i * ch + c];
             }
         }
@@ -242,15 +243,15 @@ void BandAnalyzer::chunk(bool keep) {
     const float* h = kHalfBand.h;
     const Lanes taps[kTaps] = {Lanes{} + h[0], Lanes{} + h[1], Lanes{} + h[2], Lanes{} + h[3]};
     for (size_t c = 0; c < ch; ++c) {
-        std::copy(&pending_[c * subBlock_], &pending_[(c + 1) * subBlock_], work_[0].begin() + kHistory);
         for (size_t n = 0; n < nodes; ++n) {
             Split& s = splits_[c * nodes + n];
-            std::vector<float>& in = work_[s.in];
-            const size_t len = in.size() - kHistory;
-            std::copy(s.history, s.history + kHistory, in.begin());
+            // The tree's root reads the channel's sub-block where it was gathered.
+            float* in = s.in == 0 ? &pending_[c * (kHistory + subBlock_)] : work_[s.in].data();
+            const size_t len = s.in == 0 ? subBlock_ : work_[s.in].size() - kHistory;
+            std::copy(s.history, s.history + kHistory, in);
             float* lo = &work_[s.low][kHistory];
             float* hi = &work_[s.high][kHistory];
-            const float* x = in.data();
+            const float* x = in;
             if (!s.lowBand && !s.highBand && len % 8 == 0) {
                 // Neither half is a band: only every other sample of each, for the splits
                 // below. Those centred on the even samples take their side taps from the odd
@@ -307,7 +308,7 @@ void BandAnalyzer::chunk(bool keep) {
                 if (s.lowBand) cell[bandOf_[s.low]] = ((loSum[0] + loSum[1]) + (loSum[2] + loSum[3])) / static_cast<float>(len);
                 if (s.highBand) cell[bandOf_[s.high]] = ((hiSum[0] + hiSum[1]) + (hiSum[2] + hiSum[3])) / static_cast<float>(len);
             }
-            std::copy(in.end() - kHistory, in.end(), s.history);
+            std::copy(in + len, in + len + kHistory, s.history);
         }
     }
     if (keep) energy_.insert(energy_.end(), sums_.begin(), sums_.end());

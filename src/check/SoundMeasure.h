@@ -66,7 +66,7 @@ private:
     std::vector<size_t> bandBuffer_;   // per band: its buffer
     std::vector<size_t> bandOf_;       // per buffer that is a band: which
     std::vector<Split> splits_;        // per channel, the tree's nodes in order
-    std::vector<float> pending_;       // a sub-block being gathered, per channel
+    std::vector<float> pending_;       // per channel: room for the root's history, then a sub-block being gathered
     size_t filled_ = 0;
     bool warmed_ = false;              // the last samples were a lead-in
     std::vector<std::vector<float>> work_;  // per buffer: history, then a sub-block's samples
