@@ -26,7 +26,11 @@ EarlyDecode::EarlyDecode(std::string path, int decoders) : path_(std::move(path)
 EarlyDecode::~EarlyDecode() { stop(); }
 
 void EarlyDecode::letGo() {
-    letGo_ = true;
+    {
+        std::lock_guard<std::mutex> lk(m_);
+        letGo_ = true;
+    }
+    rest_.notify_all();
     if (threads_.front().joinable()) threads_.front().join();
 }
 
@@ -42,6 +46,7 @@ void EarlyDecode::stop() {
         stop_ = true;
     }
     more_.notify_all();
+    rest_.notify_all();
     for (std::thread& t : threads_)
         if (t.joinable()) t.join();
 }
@@ -66,9 +71,16 @@ void EarlyDecode::restart() {
 
 void EarlyDecode::follow() {
     try {
-        const auto pause = std::chrono::milliseconds(5);
+        // Between looks at the file: an encoder writes a stretch in a fifth of a second at
+        // the least, and each look and each wake of a decoder is a trip through the system
+        // (under Wine through its server).
+        const auto pause = std::chrono::milliseconds(20);
+        const auto rest = [&] {
+            std::unique_lock<std::mutex> lk(m_);
+            rest_.wait_for(lk, pause, [&] { return stop_ || letGo_; });
+        };
         std::unique_ptr<vexa::enc::GrowingFile> file;
-        while (!stop_ && !letGo_ && !(file = vexa::enc::openGrowingFile(path_))) std::this_thread::sleep_for(pause);
+        while (!stop_ && !letGo_ && !(file = vexa::enc::openGrowingFile(path_))) rest();
         std::vector<uint8_t> chunk(kChunk);
         while (file && !stop_) {
             const bool last = letGo_;  // the writer is done: what is there now is all
@@ -82,14 +94,17 @@ void EarlyDecode::follow() {
             const size_t got = file->readAt(at, chunk.data(), chunk.size());
             if (got == 0) {
                 if (last) break;
-                std::this_thread::sleep_for(pause);
+                rest();
                 continue;
             }
             lk.lock();
+            const uint64_t before = readyStretches();
             bytes_.insert(bytes_.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got));
             findFrames();
+            const bool wake = readyStretches() > before || ended_ || gaveUp_;  // else nothing to take
             lk.unlock();
-            more_.notify_all();
+            if (wake) more_.notify_all();
+            if (got < chunk.size() && !last) rest();  // caught up with the writer
         }
     } catch (...) {
         // Out of memory for a very long file, say: the check decodes it all itself.
@@ -102,6 +117,11 @@ void EarlyDecode::follow() {
         readerDone_ = true;
     }
     more_.notify_all();
+}
+
+// Under the lock. A stretch is ready once the frame after it is found: its last frame is whole.
+uint64_t EarlyDecode::readyStretches() const {
+    return found_ && !offsets_.empty() ? (offsets_.size() - 1) / stretch_ : 0;
 }
 
 // Under the lock.
@@ -156,8 +176,7 @@ void EarlyDecode::decode() {
     try {
         for (;;) {
             std::unique_lock<std::mutex> lk(m_);
-            // A stretch is ready once the frame after it is found: its last frame is whole.
-            const auto ready = [&] { return found_ && (nextStretch_ + 1) * stretch_ < offsets_.size(); };
+            const auto ready = [&] { return nextStretch_ < readyStretches(); };
             more_.wait(lk, [&] { return stop_ || gaveUp_ || readerDone_ || ready(); });
             if (stop_ || gaveUp_ || !ready()) return;
             const uint64_t from = nextStretch_ * stretch_, to = from + stretch_;

@@ -49,9 +49,11 @@ private:
     void decode();
     void restart();
     void findFrames();
+    uint64_t readyStretches() const;
     std::string path_;
     std::mutex m_;
-    std::condition_variable more_;        // frames found, or stop
+    std::condition_variable more_;        // a stretch to take, or an end
+    std::condition_variable rest_;        // the reader's pause cut short: let go, or stop
     std::vector<uint8_t> bytes_;          // the reader's (a decoder copies its stretch out)
     std::vector<uint64_t> offsets_;       // of the frames found
     uint64_t pos_ = 0;                    // the next frame's place, once the first is found
