@@ -19,8 +19,13 @@ constexpr uint64_t kStretchFrames = 1000;
 } // namespace
 
 EarlyDecode::EarlyDecode(std::string path, int decoders) : path_(std::move(path)) {
-    threads_.emplace_back([this] { follow(); });
-    for (int i = 0; i < std::max(decoders, 1); ++i) threads_.emplace_back([this] { decode(); });
+    try {
+        threads_.emplace_back([this] { follow(); });
+        for (int i = 0; i < std::max(decoders, 1); ++i) threads_.emplace_back([this] { decode(); });
+    } catch (...) {
+        stop();  // no thread to be had: those started end, as a running thread may not be dropped
+        throw;
+    }
 }
 
 EarlyDecode::~EarlyDecode() { stop(); }

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <exception>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "EarlyDecode.h"
@@ -14,6 +13,7 @@
 #include "LengthRule.h"
 #include "MpegStream.h"
 #include "PartDecode.h"
+#include "SideBySide.h"
 #include "SoundMeasure.h"
 #include "WaveReadBack.h"
 
@@ -159,28 +159,7 @@ Verdict check(const uint8_t* file, size_t fileSize, const std::string& wavePath,
     std::vector<Part*> toDecode;
     for (const auto& p : parts)
         if (p->next < p->to) toDecode.push_back(p.get());
-    std::vector<std::exception_ptr> partErrors(toDecode.size());
-    std::vector<std::thread> others;
-    {
-        struct JoinParts {
-            std::vector<std::thread>& t;
-            ~JoinParts() {
-                for (std::thread& x : t)
-                    if (x.joinable()) x.join();
-            }
-        } joinOthers{others};
-        for (size_t i = 1; i < toDecode.size(); ++i)
-            others.emplace_back([&, i] {
-                try {
-                    decodePart(file, places, flush, *toDecode[i]);
-                } catch (...) {
-                    partErrors[i] = std::current_exception();
-                }
-            });
-        if (!toDecode.empty()) decodePart(file, places, flush, *toDecode[0]);
-    }
-    for (const std::exception_ptr& e : partErrors)
-        if (e) std::rethrow_exception(e);
+    sideBySide(toDecode.size(), [&](size_t i) { decodePart(file, places, flush, *toDecode[i]); });
     // The earliest fault is the one named.
     for (const auto& p : parts)
         if (p->failed) throw Failure(p->failure);

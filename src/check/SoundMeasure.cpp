@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <exception>
 #include <memory>
-#include <thread>
 #include <type_traits>
+
+#include "SideBySide.h"
 
 namespace check {
 
@@ -428,25 +428,9 @@ SoundResult compareSound(const BandAnalyzer& wave, const BandAnalyzer& output, d
             if (wave.bandTop(b) <= keptHz * 1.05 || b == wave.bands() - 1)
                 compared.push_back(static_cast<size_t>(c * wave.bands() + b));
     // The two sides' windows at once: each is a pass over every sub-block.
-    std::unique_ptr<Windows> waveSide;
-    std::exception_ptr failed;
-    std::thread other([&] {
-        try {
-            waveSide = std::make_unique<Windows>(wave, compared);
-        } catch (...) {
-            failed = std::current_exception();
-        }
-    });
-    std::unique_ptr<Windows> outputSide;
-    try {
-        outputSide = std::make_unique<Windows>(output, compared);
-    } catch (...) {
-        other.join();
-        throw;
-    }
-    other.join();
-    if (failed) std::rethrow_exception(failed);
-    const Windows &w = *waveSide, &o = *outputSide;
+    std::unique_ptr<Windows> sides[2];
+    sideBySide(2, [&](size_t i) { sides[i] = std::make_unique<Windows>(i == 0 ? output : wave, compared); });
+    const Windows &w = *sides[1], &o = *sides[0];
     if (w.starts == 0) {
         r.follows = false;
         r.judged = false;
@@ -467,9 +451,7 @@ SoundResult compareSound(const BandAnalyzer& wave, const BandAnalyzer& output, d
             means[lag] = count ? total / static_cast<double>(count) : 0;
         }
     };
-    std::thread odd([&] { fit(1, 2); });
-    fit(0, 2);
-    odd.join();
+    sideBySide(2, [&](size_t i) { fit(i, 2); });
     double best = 1e300;
     for (size_t lag = 0; lag < lags; ++lag)
         if (means[lag] < best) {

@@ -30,13 +30,13 @@ public:
     // read by the check itself.
     ThreadCheck(const std::string& source, const std::string& output, const std::string& written,
                 vexa::enc::Layer layer, bool mono, bool high)
-        : output_(output), source_(source), layer_(layer) {
+        : output_(output), source_(source), layer_(layer), workers_(vexa::enc::machineWorkers()) {
         try {
             ahead_ = check::readWaveAhead(source, layer, mono, high);
         } catch (const std::exception&) {
         }
         try {
-            early_ = std::make_unique<check::EarlyDecode>(written + vexa::enc::kPartSuffix, vexa::enc::machineWorkers());
+            early_ = std::make_unique<check::EarlyDecode>(written + vexa::enc::kPartSuffix, workers_);
         } catch (const std::exception&) {
         }
     }
@@ -67,7 +67,7 @@ private:
     static DWORD WINAPI run(LPVOID p) {
         ThreadCheck& c = *static_cast<ThreadCheck*>(p);
         try {
-            const check::Verdict v = check::checkOutput(c.output_, c.source_, c.layer_, vexa::enc::machineWorkers(),
+            const check::Verdict v = check::checkOutput(c.output_, c.source_, c.layer_, c.workers_,
                                                         c.ahead_.get(), c.early_.get());
             c.reason_ = v.passed ? std::string() : v.reason;
         } catch (...) {
@@ -77,6 +77,7 @@ private:
     }
     std::string output_, source_;
     vexa::enc::Layer layer_;
+    int workers_;  // the check's threads: the cores the program may run on
     std::unique_ptr<check::WaveReadBack> ahead_;
     std::unique_ptr<check::EarlyDecode> early_;
     std::string reason_;

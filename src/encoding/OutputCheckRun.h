@@ -16,7 +16,8 @@ namespace encoding {
 // `layerText`: the batch's layer text ("Layer I", "Layer II", "Layer III"; High: "mp3");
 // `modeText`: its channel mode.
 std::unique_ptr<EntryCheck> BeginOutputCheck(const std::string& source, const std::string& output,
-                                             const std::string& written, const std::string& layerText, const std::string& modeText, bool high);
+                                             const std::string& written, const std::string& layerText,
+                                             const std::string& modeText, bool high);
 
 // Window tests that are about other things put in a check of their own; empty: the real one.
 using OutputChecker = std::function<std::string(const std::string&, const std::string&, const std::string&)>;
