@@ -34,10 +34,10 @@ finish() {
 trap finish EXIT
 sox -n -r 44100 -c 2 -b 16 "$music/Birdsong.wav" synth 4 sine 2000-3000 sine 2500-1800 gain -6
 sox -n -r 44100 -c 2 -b 16 "$music/Piano take 2.wav" synth 3 pluck C4 pluck E4 gain -6
-# Five minutes of sound: several seconds of work for the High encoder on two workers (the
-# program is started with two below, so that a machine of many cores does not finish it
-# before the picture), long enough to be seen encoding.
-sox -n -r 44100 -c 2 -b 16 "$music/Album side A.wav" synth 300 pinknoise gain -12
+# Ten minutes of sound: about five seconds of work for the High encoder on one worker (the
+# program is started with one below: on two a fast machine finished five minutes before the
+# picture), long enough to be seen encoding.
+sox -n -r 44100 -c 2 -b 16 "$music/Album side A.wav" synth 600 pinknoise gain -12
 printf 'RIFF\x04\x00\x00\x00WAVE' >"$music/Old tape.wav"
 
 failures=0
@@ -72,7 +72,7 @@ shoot() { # name rects
 main_rect() { auto wait "$caption" 5000 : screen-rect; }
 
 # The program starts in the folder of waves, as from a shortcut whose working folder it is.
-(cd "$music" && VEXA_CODEC_WORKERS=2 exec "$VEXA_WINE" "$exe" </dev/null >/dev/null 2>&1) &
+(cd "$music" && VEXA_CODEC_WORKERS=1 exec "$VEXA_WINE" "$exe" </dev/null >/dev/null 2>&1) &
 prog=$!
 auto wait "$caption" 30000 >/dev/null || missed "the main window did not come up"
 
